@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+#include "BitFlags.h"
+
+class InstallLogger;
+
+// Flag word of the guarded file operations.
+enum class FileOpFlags : std::int32_t
+{
+    None = 0,
+    Simulate = 1,        // change nothing; log a simulation note in place of each change
+    SkipCopy = 2,        // CopyPath stops after removing or backing up the destination
+    Optional = 4,        // a missing path is skipped with one informational line
+    RemoveExisting = 8,  // CopyPath removes an existing destination first
+    BackupExisting = 16, // CopyPath backs the destination up first (unless RemoveExisting)
+};
+KLEM_BIT_FLAGS(FileOpFlags)
+
+// One row of a file table: a relative path and the flags added for it.
+struct FileTableEntry
+{
+    FileOpFlags flags;
+    std::filesystem::path path;
+};
+
+// The backup of a file: its whole name followed by ".backup".
+std::filesystem::path BackupPathFor(const std::filesystem::path& file);
+
+void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
+void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
+void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
+              FileOpFlags flags, InstallLogger* logger);
+
+// A fixed table of rows, built once at start and never changed.
+template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
+
+void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
+                   const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger);
+
+// Copies each row's path from below sourceRoot to below destinationRoot, with the
+// row's flags added to flags; the first exception ends the table.
+template <std::size_t Rows>
+void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
+                   const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger)
+{
+    CopyFileTable(sourceRoot, destinationRoot, table.data(), table.size(), flags, logger);
+}

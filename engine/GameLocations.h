@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the game keeps its executable below its installation directory.
+// Written with the platform's own separator, so it reads "Game\Bin\" on Windows.
+extern const std::filesystem::path GameBinSubdirectory;
+extern const std::filesystem::path GameExecutableName;
+
+// Relative installation directories tried on every drive, in order.
+extern const std::array<std::string, 4> GameDirectoryCandidates;
+
+// Entries that a game documents directory holds, tested in order.
+extern const std::array<std::filesystem::path, 2> DocumentsDirectoryMarkers;
+
+// The registry value that names the installation directory (HKEY_LOCAL_MACHINE).
+extern const std::wstring GameRegistryKey;
+extern const std::wstring GameRegistryValueName;
+
+extern const std::filesystem::path PublisherFolderName;
+extern const std::string DefaultGameFolderName;
+
+// The game names its documents folder after the system's language.
+struct LocalizedGameFolder
+{
+    std::string folderName; // UTF-8
+    std::wstring languageCode;
+    std::wstring languageName;
+};
+extern const std::array<LocalizedGameFolder, 4> LocalizedGameFolders;
+
+std::optional<std::filesystem::path> FindGameDirectory();
+std::optional<std::filesystem::path> FindGameDirectoryInRegistry();
+std::optional<std::filesystem::path> FindGameDirectoryOnDrives();
+std::optional<std::filesystem::path> FindDocumentsDirectory();
+
+bool IsValidGameDirectory(const std::filesystem::path& directory);
+bool IsValidDocumentsDirectory(const std::filesystem::path& directory);
+
+std::filesystem::path GetSystemDirectoryPath();
+const std::filesystem::path& GetUserDocumentsDirectory();
+
+// The folder names tried below "Electronic Arts" for a locale name, best first.
+std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName);
+
+// Forgets the cached documents folder, so that the next lookup asks the platform
+// again. The process itself never needs this; tests that swap platforms do.
+void ForgetUserDocumentsDirectory();

@@ -1,0 +1,6 @@
+#include "InstallLogger.h"
+
+const char* YesNo(bool value)
+{
+    return value ? "Yes" : "No";
+}

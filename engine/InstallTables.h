@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "BitFlags.h"
+#include "FileOperations.h"
+
+// Flag word of the two procedures.
+enum class InstallFlags : std::int32_t
+{
+    None = 0,
+    Simulate = 1,
+    ModifyConfiguration = 4,
+};
+KLEM_BIT_FLAGS(InstallFlags)
+
+// The file operations' flag word that carries only the Simulate bit of flags.
+FileOpFlags SimulateBitOf(InstallFlags flags);
+
+extern const std::filesystem::path ModDocumentsFolderName; // "KLEM"
+extern const std::filesystem::path ModsFolderName;         // "Mods"
+extern const std::filesystem::path OptionsFileName;        // "Options.ini"
+extern const std::filesystem::path ModDllName;             // "d3d11.dll"
+
+// Payload rows copied into the game's executable directory.
+extern const FileTable<2> GameBinFiles;
+// Payload rows copied into the documents directory.
+extern const FileTable<2> DocumentsFiles;
+// The mod folder copied into the game's Mods directory.
+extern const FileTable<1> ModFolderEntry;

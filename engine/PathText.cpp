@@ -1,0 +1,11 @@
+#include "PathText.h"
+
+std::string PathToUtf8(const std::filesystem::path& path)
+{
+    return path.u8string();
+}
+
+std::filesystem::path PathFromUtf8(const std::string& text)
+{
+    return std::filesystem::u8path(text);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "FileOperations.h"
+
+class InstallLogger;
+
+// Appended to a file's path to name its downloaded-file mark.
+extern const std::string ZoneIdentifierSuffix;
+
+// True when the machine can create a Direct3D 11 hardware device. Raises
+// InstallError when the system d3d11.dll or its entry point is missing.
+bool IsDirect3D11Supported();
+
+// Loads the library at path and unloads it again, logging the outcome.
+bool TestLoadLibrary(InstallLogger* logger, const std::filesystem::path& path);
+
+// Removes the downloaded-file mark of path; always true.
+bool UnblockFile(const std::filesystem::path& path, FileOpFlags flags, InstallLogger* logger);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+#include "InstallTables.h"
+
+class InstallLogger;
+
+// Installs the mod from the working directory; every failure ends up in the log.
+void InstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+                InstallFlags flags, InstallLogger* logger);
+
+// Removes what InstallMod put in place; every failure ends up in the log.
+void UninstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+                  InstallFlags flags, InstallLogger* logger);

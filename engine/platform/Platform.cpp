@@ -1,0 +1,25 @@
+#include "platform/Platform.h"
+
+namespace platform
+{
+namespace
+{
+std::unique_ptr<Platform>& Installed()
+{
+    static std::unique_ptr<Platform> installed = CreateNativePlatform();
+    return installed;
+}
+} // namespace
+
+const Platform& CurrentPlatform()
+{
+    return *Installed();
+}
+
+std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
+{
+    std::swap(Installed(), replacement);
+    return replacement;
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The operating-system services the engine needs, and nothing more. Windows
+// answers them from its own API; elsewhere they are answered from the Wine or
+// Proton prefix the game runs in. Tests install their own answers with
+// ReplacePlatform.
+namespace platform
+{
+
+// The arguments of a D3D11CreateDevice call, in parameter order.
+struct D3D11DeviceRequest
+{
+    int driverType = 0;
+    unsigned int creationFlags = 0;
+    std::vector<unsigned int> featureLevels;
+    unsigned int sdkVersion = 0;
+};
+
+// A loaded dynamic library; destroying it unloads the library.
+class LoadedModule
+{
+public:
+    virtual ~LoadedModule() = default;
+
+    // Whether the library exports the named entry point.
+    virtual bool HasExport(const char* name) const = 0;
+
+    // Calls the library's D3D11CreateDevice export with request, asking for the
+    // device only, and releases any device handed back. Returns the HRESULT.
+    virtual std::int32_t CallD3D11CreateDevice(const D3D11DeviceRequest& request) const = 0;
+};
+
+struct ModuleLoad
+{
+    std::unique_ptr<LoadedModule> module; // null when loading failed
+    std::uint32_t errorCode = 0;          // the system's error code for that failure
+};
+
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // The data of a string value under HKEY_LOCAL_MACHINE, read as a query into a
+    // zero-filled buffer of bufferBytes would read it. Empty when the key cannot be
+    // opened, the value is missing, or its data is longer than the buffer.
+    virtual std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(
+        const std::wstring& subKey, const std::wstring& valueName, std::size_t bufferBytes) const = 0;
+
+    // Bit n set means drive letter A+n exists.
+    virtual std::uint32_t LogicalDriveMask() const = 0;
+
+    // The user's documents folder; empty when the system cannot say.
+    virtual std::optional<std::filesystem::path> DocumentsFolder() const = 0;
+
+    // The system's default locale name such as "de-DE"; empty on failure.
+    virtual std::optional<std::wstring> SystemDefaultLocaleName() const = 0;
+
+    // The directory of the system's DLLs; empty on failure.
+    virtual std::optional<std::filesystem::path> SystemDirectory() const = 0;
+
+    // Loads the library at path, as the game would load it.
+    virtual ModuleLoad LoadModule(const std::filesystem::path& path) const = 0;
+
+    // Where a Windows path ("X:\rest") lives on this machine.
+    virtual std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const = 0;
+};
+
+// The process's platform: the native one unless a test replaced it.
+const Platform& CurrentPlatform();
+
+// Installs replacement and returns the platform it replaces.
+std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement);
+
+// The platform this program was built for.
+std::unique_ptr<Platform> CreateNativePlatform();
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, configures, builds and runs every test suite.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KLEM_BUILD_DIR:-$root/build/linux}
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j2
+ctest --test-dir "$build" --output-on-failure
+
+if [ -x "$root/scripts/test-windows.sh" ]; then
+  "$root/scripts/test-windows.sh"
+fi

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "InstallLogger.h"
+
+// A logger that keeps every line with its level, for comparing whole logs.
+class RecordingLogger : public InstallLogger
+{
+public:
+    enum class Level { Info, Warning, Error, Simulation };
+
+    struct Line
+    {
+        Level level;
+        std::string text;
+        bool operator==(const Line& other) const { return level == other.level && text == other.text; }
+    };
+
+    void LogInfo(const std::string& message) override { lines.push_back({Level::Info, message}); }
+    void LogWarning(const std::string& message) override { lines.push_back({Level::Warning, message}); }
+    void LogError(const std::string& message) override { lines.push_back({Level::Error, message}); }
+    void LogSimulation(const std::string& message) override { lines.push_back({Level::Simulation, message}); }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& line : lines)
+            texts.push_back(line.text);
+        return texts;
+    }
+
+    std::vector<Line> lines;
+};
+
+inline RecordingLogger::Line Info(std::string text) { return {RecordingLogger::Level::Info, std::move(text)}; }
+inline RecordingLogger::Line Warning(std::string text) { return {RecordingLogger::Level::Warning, std::move(text)}; }
+inline RecordingLogger::Line Error(std::string text) { return {RecordingLogger::Level::Error, std::move(text)}; }
+inline RecordingLogger::Line Simulation(std::string text) { return {RecordingLogger::Level::Simulation, std::move(text)}; }
+
+inline std::ostream& operator<<(std::ostream& out, const RecordingLogger::Line& line)
+{
+    static const char* const names[] = {"Info", "Warning", "Error", "Simulation"};
+    return out << names[static_cast<int>(line.level)] << ": " << line.text;
+}
