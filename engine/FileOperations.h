@@ -30,7 +30,10 @@ struct FileTableEntry
 // The backup of a file: its whole name followed by ".backup".
 std::filesystem::path BackupPathFor(const std::filesystem::path& file);
 
+// Moves file to its backup name, replacing an older backup.
 void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
+// The same, but copies: the file itself stays in place.
+void BackupFileByCopy(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
 void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
               FileOpFlags flags, InstallLogger* logger);

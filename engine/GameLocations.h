@@ -30,6 +30,7 @@ struct LocalizedGameFolder
     std::string folderName; // UTF-8
     std::wstring languageCode;
     std::wstring languageName;
+    std::string gameSpelling; // how the game itself spells the folder, when that differs; UTF-8
 };
 extern const std::array<LocalizedGameFolder, 4> LocalizedGameFolders;
 

@@ -11,6 +11,11 @@ std::unique_ptr<Platform>& Installed()
 }
 } // namespace
 
+bool Platform::IsLink(const std::filesystem::path& path) const
+{
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
+}
+
 const Platform& CurrentPlatform()
 {
     return *Installed();

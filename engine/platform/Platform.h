@@ -71,6 +71,9 @@ public:
 
     // Where a Windows path ("X:\rest") lives on this machine.
     virtual std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const = 0;
+
+    // Whether path is itself a symbolic link or junction, without following it.
+    virtual bool IsLink(const std::filesystem::path& path) const;
 };
 
 // The process's platform: the native one unless a test replaced it.

@@ -1,0 +1,190 @@
+#include "GameLocations.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "InstallLogger.h"
+#include "PathText.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The locations below are written the Windows way; elsewhere they take the
+// platform's own separator.
+std::string NativeSeparators(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\\', static_cast<char>(fs::path::preferred_separator));
+    return text;
+}
+
+// Registry queries read the value into a buffer of this many bytes.
+constexpr std::size_t RegistryValueBufferBytes = 260;
+
+// A registry string's data: UTF-16LE code units up to the first NUL, or to the
+// end of the data when it holds none.
+std::u16string Utf16TextOf(const std::vector<std::uint8_t>& data)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+    {
+        const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
+// A drive that is present but not ready cannot be read; it holds no game.
+bool IsReadableGameDirectory(const fs::path& directory)
+{
+    try
+    {
+        return IsValidGameDirectory(directory);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return false;
+    }
+}
+
+std::wstring LanguagePart(const std::wstring& localeName)
+{
+    return localeName.substr(0, localeName.find(L'-'));
+}
+
+fs::path& CachedDocumentsFolder()
+{
+    static fs::path cached;
+    return cached;
+}
+} // namespace
+
+const fs::path GameBinSubdirectory = PathFromUtf8(NativeSeparators("Game\\Bin\\"));
+const fs::path GameExecutableName = "TS4_x64.exe";
+
+const std::array<std::string, 4> GameDirectoryCandidates = {
+    NativeSeparators("Program Files\\EA Games\\The Sims 4\\"),
+    NativeSeparators("Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\"),
+    NativeSeparators("Games\\The Sims 4\\"),
+    NativeSeparators("Program Files (x86)\\Origin Games\\The Sims 4\\"),
+};
+
+const std::array<fs::path, 2> DocumentsDirectoryMarkers = {"Mods", "Options.ini"};
+
+const std::wstring GameRegistryKey = L"SOFTWARE\\Maxis\\The Sims 4";
+const std::wstring GameRegistryValueName = L"Install Dir";
+
+const fs::path PublisherFolderName = "Electronic Arts";
+const std::string DefaultGameFolderName = "The Sims 4";
+
+const std::array<LocalizedGameFolder, 4> LocalizedGameFolders = {{
+    {"Los Sims 4", L"es", L"Spanish", ""},
+    {"Les Sims 4", L"fr", L"French", "Les\u00A0Sims\u00A04"},
+    {"Die Sims 4", L"de", L"German", ""},
+    {"De Sims 4", L"nl", L"Dutch", ""},
+}};
+
+std::optional<fs::path> FindGameDirectory()
+{
+    if (auto fromRegistry = FindGameDirectoryInRegistry())
+        return fromRegistry;
+    return FindGameDirectoryOnDrives();
+}
+
+std::optional<fs::path> FindGameDirectoryInRegistry()
+{
+    const auto& system = platform::CurrentPlatform();
+    const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
+                                                       RegistryValueBufferBytes);
+    if (!data)
+        return std::nullopt;
+    return system.HostPath(fs::path(Utf16TextOf(*data)));
+}
+
+std::optional<fs::path> FindGameDirectoryOnDrives()
+{
+    const auto& system = platform::CurrentPlatform();
+    const std::uint32_t drives = system.LogicalDriveMask();
+    for (int drive = 2; drive < 32; ++drive) // A: and B: are floppy drives
+    {
+        if ((drives & (1u << drive)) == 0)
+            continue;
+        const std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+        for (const auto& candidate : GameDirectoryCandidates)
+        {
+            const fs::path directory = system.HostPath(PathFromUtf8(root + candidate));
+            if (IsReadableGameDirectory(directory))
+                return directory;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsValidGameDirectory(const fs::path& directory)
+{
+    return fs::exists(directory / GameBinSubdirectory / GameExecutableName);
+}
+
+bool IsValidDocumentsDirectory(const fs::path& directory)
+{
+    return std::all_of(DocumentsDirectoryMarkers.begin(), DocumentsDirectoryMarkers.end(),
+                       [&](const fs::path& marker) { return fs::exists(directory / marker); });
+}
+
+fs::path GetSystemDirectoryPath()
+{
+    const auto directory = platform::CurrentPlatform().SystemDirectory();
+    if (!directory)
+        throw InstallError("Unable to get the system DLL directory");
+    return *directory;
+}
+
+const fs::path& GetUserDocumentsDirectory()
+{
+    fs::path& cached = CachedDocumentsFolder();
+    if (!cached.empty())
+        return cached;
+    const auto folder = platform::CurrentPlatform().DocumentsFolder();
+    if (!folder)
+        throw InstallError("Unable to determine current user's documents directory");
+    cached = *folder;
+    return cached;
+}
+
+void ForgetUserDocumentsDirectory()
+{
+    CachedDocumentsFolder().clear();
+}
+
+std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName)
+{
+    const auto matches = [&](const LocalizedGameFolder& row) {
+        return localeName == row.languageName || localeName == row.languageCode ||
+               LanguagePart(localeName) == row.languageCode;
+    };
+    const auto row = std::find_if(LocalizedGameFolders.begin(), LocalizedGameFolders.end(), matches);
+    if (row == LocalizedGameFolders.end())
+        return {DefaultGameFolderName};
+    if (row->gameSpelling.empty())
+        return {row->folderName};
+    return {row->gameSpelling, row->folderName};
+}
+
+std::optional<fs::path> FindDocumentsDirectory()
+{
+    const auto localeName = platform::CurrentPlatform().SystemDefaultLocaleName();
+    if (!localeName)
+        throw std::runtime_error("Unable to get system locale?!");
+    const auto folderNames = GameFolderNamesForLocale(*localeName);
+    const fs::path publisherFolder = GetUserDocumentsDirectory() / PublisherFolderName;
+    for (const auto& folderName : folderNames)
+    {
+        fs::path candidate = publisherFolder / PathFromUtf8(folderName);
+        if (IsValidDocumentsDirectory(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,73 @@
+#include "ConfigFiles.h"
+#include "FileOperations.h"
+#include "GameLocations.h"
+#include "InstallLogger.h"
+#include "PathText.h"
+#include "PlatformChecks.h"
+#include "ProcedureSteps.h"
+#include "Procedures.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The payload comes from the directory the installer was started in.
+fs::path PayloadDirectory()
+{
+    return fs::current_path();
+}
+
+void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                    DirectoryValidity& validity, InstallLogger* logger)
+{
+    LogEngineBuildDate(logger);
+    CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
+    const FileOpFlags simulate = SimulateBitOf(flags);
+
+    logger->LogInfo("Testing KLEM DLL...");
+    if (!TestLoadLibrary(logger, PayloadDirectory() / ModDllName))
+        throw InstallError("Unable to load the KLEM DLL");
+
+    const fs::path gameBin = gameDirectory / GameBinSubdirectory;
+    logger->Info("Installing DLL and related files...");
+    CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
+    UnblockFile(gameBin / ModDllName, simulate, logger);
+
+    logger->LogInfo("Installing KLEM documents files...");
+    CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger);
+    WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
+
+    logger->LogInfo("Installing Sims 4 mod files...");
+    CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger);
+
+    if (HasFlag(flags, InstallFlags::ModifyConfiguration))
+    {
+        logger->LogInfo("Modifying Sims 4 Options.ini file...");
+        ModifyGameOptions(documentsDirectory / OptionsFileName, simulate, logger);
+    }
+    logger->LogInfo("Mod installed successfully.");
+}
+} // namespace
+
+void InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                InstallLogger* logger)
+{
+    logger->Info("Sims 4 Install Dir: ", PathToUtf8(gameDirectory));
+    logger->Info("Sims 4 Documents Dir: ", PathToUtf8(documentsDirectory));
+    logger->Info("KLEM Documents Dir: ", PathToUtf8(documentsDirectory / ModDocumentsFolderName));
+
+    DirectoryValidity validity;
+    try
+    {
+        InstallPayload(gameDirectory, documentsDirectory, flags, validity, logger);
+    }
+    catch (const std::exception& failure)
+    {
+        LogProcedureFailure("Installer failed!: ", failure, validity, logger);
+        return;
+    }
+    logger->LogInfo("Installation complete. Looks like everything worked ok.");
+    if (HasFlag(flags, InstallFlags::Simulate))
+        logger->LogSimulation(
+            "Simulate: This is the end of the simulated installation. Absolutely nothing was changed.");
+}

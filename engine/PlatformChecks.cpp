@@ -1,0 +1,69 @@
+#include "PlatformChecks.h"
+
+#include "GameLocations.h"
+#include "InstallLogger.h"
+#include "PathText.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+const std::string ZoneIdentifierSuffix = ":Zone.Identifier";
+
+namespace
+{
+const char* const SystemDirect3DLibrary = "d3d11.dll";
+const char* const CreateDeviceEntryPoint = "D3D11CreateDevice";
+
+constexpr int DriverTypeHardware = 1;       // D3D_DRIVER_TYPE_HARDWARE
+constexpr unsigned int FeatureLevel11 = 0xb000; // D3D_FEATURE_LEVEL_11_0
+constexpr unsigned int D3D11SdkVersion = 7;
+
+// Default adapter, hardware driver, no flags, feature level 11.0 only.
+platform::D3D11DeviceRequest HardwareDeviceRequest()
+{
+    platform::D3D11DeviceRequest request;
+    request.driverType = DriverTypeHardware;
+    request.creationFlags = 0;
+    request.featureLevels = {FeatureLevel11};
+    request.sdkVersion = D3D11SdkVersion;
+    return request;
+}
+} // namespace
+
+bool IsDirect3D11Supported()
+{
+    const fs::path library = GetSystemDirectoryPath() / SystemDirect3DLibrary;
+    const auto load = platform::CurrentPlatform().LoadModule(library);
+    if (!load.module)
+        throw InstallError("Unable to load system d3d11.dll");
+    if (!load.module->HasExport(CreateDeviceEntryPoint))
+        throw InstallError("Unable to get symbol \"D3D11CreateDevice\" from system d3d11.dll");
+    return load.module->CallD3D11CreateDevice(HardwareDeviceRequest()) == 0; // S_OK only
+}
+
+bool TestLoadLibrary(InstallLogger* logger, const fs::path& path)
+{
+    logger->Info("Testing loading library \"", PathToUtf8(path), "\"...");
+    const auto load = platform::CurrentPlatform().LoadModule(path);
+    if (!load.module)
+    {
+        logger->Error("Unable to load library \"", PathToUtf8(path), "\". Error code: ",
+                      std::to_string(load.errorCode));
+        return false;
+    }
+    logger->LogInfo("Loading succeeded.");
+    return true;
+}
+
+bool UnblockFile(const fs::path& path, FileOpFlags flags, InstallLogger* logger)
+{
+    const fs::path mark = PathFromUtf8(PathToUtf8(path) + ZoneIdentifierSuffix);
+    if (fs::exists(mark))
+    {
+        RemovePath(mark, flags, logger);
+        logger->LogSimulation("KLEM DLL unblocked");
+    }
+    else
+        logger->LogInfo("KLEM DLL is not blocked");
+    return true;
+}

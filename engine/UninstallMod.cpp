@@ -1,0 +1,49 @@
+#include "FileOperations.h"
+#include "GameLocations.h"
+#include "InstallLogger.h"
+#include "ProcedureSteps.h"
+#include "Procedures.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+template <std::size_t Rows>
+void RemoveTable(const fs::path& root, const FileTable<Rows>& table, FileOpFlags simulate, InstallLogger* logger)
+{
+    for (const auto& row : table)
+        RemovePath(root / row.path, row.flags | simulate, logger);
+}
+
+void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                   DirectoryValidity& validity, InstallLogger* logger)
+{
+    LogEngineBuildDate(logger);
+    CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
+    const FileOpFlags simulate = SimulateBitOf(flags);
+
+    RemoveTable(gameDirectory / GameBinSubdirectory, GameBinFiles, simulate, logger);
+    RemoveTable(documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger);
+    RemoveTable(documentsDirectory, DocumentsFiles, simulate, logger);
+}
+} // namespace
+
+void UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                  InstallLogger* logger)
+{
+    logger->LogInfo("Uninstalling KLEM...");
+    DirectoryValidity validity;
+    try
+    {
+        RemovePayload(gameDirectory, documentsDirectory, flags, validity, logger);
+    }
+    catch (const std::exception& failure)
+    {
+        LogProcedureFailure("Uninstaller failed!: ", failure, validity, logger);
+        return;
+    }
+    logger->LogInfo("Uninstallation complete. Thanks for trying KLEM.");
+    if (HasFlag(flags, InstallFlags::Simulate))
+        logger->LogSimulation(
+            "Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed.");
+}

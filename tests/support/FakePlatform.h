@@ -1,0 +1,132 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "GameLocations.h"
+#include "platform/Platform.h"
+
+// A platform whose every answer the test sets. Drive letters map to folders of
+// the test's choosing, so discovery runs over real directory trees.
+class FakePlatform : public platform::Platform
+{
+public:
+    struct ModuleAnswer
+    {
+        std::uint32_t errorCode = 0; // non-zero: the load fails with it
+        std::set<std::string> exports;
+        std::int32_t createDeviceResult = 0;
+    };
+
+    // Counters that let tests see what was asked and what was released.
+    struct Calls
+    {
+        int documentsQueries = 0;
+        int driveMaskQueries = 0;
+        int loadedModules = 0;
+        int unloadedModules = 0;
+        platform::D3D11DeviceRequest lastDeviceRequest;
+        std::size_t lastRegistryBufferBytes = 0;
+    };
+
+    std::optional<std::vector<std::uint8_t>> registryData;
+    std::uint32_t driveMask = 0;
+    std::map<char, std::filesystem::path> driveRoots;
+    std::optional<std::filesystem::path> documents;
+    std::optional<std::wstring> locale = L"en-US";
+    std::optional<std::filesystem::path> systemDirectory;
+    std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
+    mutable Calls calls;
+
+    std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring&, const std::wstring&,
+                                                                       std::size_t bufferBytes) const override
+    {
+        calls.lastRegistryBufferBytes = bufferBytes;
+        if (!registryData || registryData->size() > bufferBytes)
+            return std::nullopt;
+        return registryData;
+    }
+
+    std::uint32_t LogicalDriveMask() const override
+    {
+        ++calls.driveMaskQueries;
+        return driveMask;
+    }
+
+    std::optional<std::filesystem::path> DocumentsFolder() const override
+    {
+        ++calls.documentsQueries;
+        return documents;
+    }
+
+    std::optional<std::wstring> SystemDefaultLocaleName() const override { return locale; }
+    std::optional<std::filesystem::path> SystemDirectory() const override { return systemDirectory; }
+
+    platform::ModuleLoad LoadModule(const std::filesystem::path& path) const override
+    {
+        const auto answer = modules.find(path);
+        if (answer == modules.end())
+            return {nullptr, 126};
+        if (answer->second.errorCode != 0)
+            return {nullptr, answer->second.errorCode};
+        ++calls.loadedModules;
+        return {std::make_unique<Module>(answer->second, calls), 0};
+    }
+
+    // "X:\rest" (either separator) lives below driveRoots[X].
+    std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const override
+    {
+        const std::string text = windowsPath.u8string();
+        if (text.size() < 3 || text[1] != ':' || driveRoots.count(text[0]) == 0)
+            return windowsPath;
+        return std::filesystem::path(driveRoots.at(text[0]).u8string() + "/" + text.substr(3));
+    }
+
+private:
+    class Module : public platform::LoadedModule
+    {
+    public:
+        Module(const ModuleAnswer& answer, Calls& calls) : m_answer(answer), m_calls(calls) {}
+        ~Module() override { ++m_calls.unloadedModules; }
+        bool HasExport(const char* name) const override { return m_answer.exports.count(name) != 0; }
+        std::int32_t CallD3D11CreateDevice(const platform::D3D11DeviceRequest& request) const override
+        {
+            m_calls.lastDeviceRequest = request;
+            return m_answer.createDeviceResult;
+        }
+
+    private:
+        ModuleAnswer m_answer;
+        Calls& m_calls;
+    };
+};
+
+// Puts a FakePlatform in charge for the life of the object, then restores the
+// platform it replaced. The cached documents folder is forgotten both ways.
+class ScopedFakePlatform
+{
+public:
+    ScopedFakePlatform()
+    {
+        auto fake = std::make_unique<FakePlatform>();
+        m_fake = fake.get();
+        m_previous = platform::ReplacePlatform(std::move(fake));
+        ForgetUserDocumentsDirectory();
+    }
+    ~ScopedFakePlatform()
+    {
+        platform::ReplacePlatform(std::move(m_previous));
+        ForgetUserDocumentsDirectory();
+    }
+    ScopedFakePlatform(const ScopedFakePlatform&) = delete;
+    ScopedFakePlatform& operator=(const ScopedFakePlatform&) = delete;
+
+    FakePlatform* operator->() const { return m_fake; }
+    FakePlatform& operator*() const { return *m_fake; }
+
+private:
+    FakePlatform* m_fake;
+    std::unique_ptr<platform::Platform> m_previous;
+};
