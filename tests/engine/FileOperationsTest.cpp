@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "FileOperations.h"
+#include "RecordingLogger.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string Text(const fs::path& path)
+{
+    return path.u8string();
+}
+
+// Every file below root with its content, and every directory, by relative path.
+std::map<std::string, std::string> Snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries[fs::relative(entry.path(), root).generic_u8string()] =
+            entry.is_directory() ? "<dir>" : ReadFile(entry.path());
+    return entries;
+}
+
+class FileOperationsTest : public ::testing::Test
+{
+protected:
+    TempDir temp;
+    RecordingLogger log;
+};
+} // namespace
+
+TEST_F(FileOperationsTest, BackupMovesTheFileAndReplacesAnOlderBackup)
+{
+    const fs::path file = temp / "Settings.ini";
+    WriteFile(file, "current");
+    WriteFile(temp / "Settings.ini.backup", "older");
+
+    BackupFile(file, FileOpFlags::None, &log);
+
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadFile(temp / "Settings.ini.backup"), "current");
+    EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
+                             Info("Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"..."),
+                         }));
+}
+
+TEST_F(FileOperationsTest, BackupOfAMissingFileWarnsAndGoesOn)
+{
+    const fs::path file = temp / "Missing.ini";
+    EXPECT_NO_THROW(BackupFile(file, FileOpFlags::None, &log));
+    EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
+                             Info("Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"..."),
+                             Warning("Backup failed. Source file doesn't exist."),
+                         }));
+}
+
+TEST_F(FileOperationsTest, SimulatedBackupOnlyNotesWhatItWouldDo)
+{
+    const fs::path file = temp / "Settings.ini";
+    WriteFile(file, "current");
+    BackupFile(file, FileOpFlags::Simulate, &log);
+    WriteFile(temp / "Settings.ini.backup", "older");
+    BackupFile(file, FileOpFlags::Simulate, &log);
+
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"...",
+                               "Simulate: std::filesystem::rename",
+                               "Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"...",
+                               "Simulate: std::filesystem::remove",
+                               "Simulate: std::filesystem::rename",
+                           }));
+    EXPECT_EQ(ReadFile(file), "current");
+    EXPECT_EQ(ReadFile(temp / "Settings.ini.backup"), "older");
+}
+
+TEST_F(FileOperationsTest, AMissingOptionalPathGivesExactlyOneInformationalLine)
+{
+    const fs::path missing = temp / "d3d11.pdb";
+    const std::string shown = Text(missing);
+    const struct
+    {
+        std::function<void(FileOpFlags)> operation;
+        std::string line;
+    } cases[] = {
+        {[&](FileOpFlags f) { BackupFile(missing, f, &log); },
+         "Optional file \"" + shown + "\" doesn't exist. Not backing up."},
+        {[&](FileOpFlags f) { RemovePath(missing, f, &log); },
+         "Optional file \"" + shown + "\" doesn't exist. Not removing."},
+        {[&](FileOpFlags f) { CopyPath(missing, temp / "out", f, &log); },
+         "Optional file \"" + shown + "\" doesn't exist. Not copying."},
+    };
+    for (const auto& operation : cases)
+        for (const FileOpFlags flags : {FileOpFlags::Optional, FileOpFlags::Optional | FileOpFlags::Simulate})
+        {
+            log.lines.clear();
+            operation.operation(flags);
+            EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{Info(operation.line)});
+        }
+    EXPECT_EQ(Snapshot(temp.path()).size(), 0u);
+}
+
+TEST_F(FileOperationsTest, RemovingAMissingPathRaisesUnlessSimulated)
+{
+    const fs::path missing = temp / "d3d11.dll";
+    try
+    {
+        RemovePath(missing, FileOpFlags::None, &log);
+        FAIL() << "no exception";
+    }
+    catch (const InstallError& error)
+    {
+        EXPECT_STREQ(error.what(), "Unable to remove file: file doesn't exist");
+    }
+    EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{Warning("Deleting \"" + Text(missing) + "\"")});
+
+    log.lines.clear();
+    EXPECT_NO_THROW(RemovePath(missing, FileOpFlags::Simulate, &log));
+    EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{Warning("Deleting \"" + Text(missing) + "\""),
+                                                             Simulation("Simulate: std::filesystem::remove")}));
+}
+
+TEST_F(FileOperationsTest, RemovingADirectoryRemovesItsWholeTree)
+{
+    const fs::path tree = temp / "KLEM Mod";
+    WriteFile(tree / "a.package", "a");
+    WriteFile(tree / "sub" / "b.package", "b");
+
+    RemovePath(tree, FileOpFlags::None, &log);
+
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_EQ(log.lines.front(), Info("Recursively deleting directory \"" + Text(tree) + "\""));
+    EXPECT_EQ(log.lines.size(), 4u); // the tree, its subdirectory, and one warning per file
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), Warning("Deleting \"" + Text(tree / "sub" / "b.package") + "\"")),
+              log.lines.end());
+}
+
+TEST_F(FileOperationsTest, CopyingAFileOntoAFileReplacesIt)
+{
+    WriteFile(temp / "new" / "d3d11.dll", "new");
+    WriteFile(temp / "bin" / "d3d11.dll", "old");
+    const fs::path source = temp / "new" / "d3d11.dll", destination = temp / "bin" / "d3d11.dll";
+
+    CopyPath(source, destination, FileOpFlags::None, &log);
+
+    EXPECT_EQ(ReadFile(destination), "new");
+    EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
+                             Info("Copying \"" + Text(source) + "\" to \"" + Text(destination) + "\""),
+                             Warning("Replacing file \"" + Text(destination) + "\"..."),
+                         }));
+}
+
+TEST_F(FileOperationsTest, CopyingATreeCreatesEachParentOnceAndSkipsEmptyDirectories)
+{
+    const fs::path source = temp / "payload" / "KLEM";
+    WriteFile(source / "Settings.ini", "s");
+    fs::create_directories(source / "empty");
+    const fs::path destination = temp / "docs" / "deep" / "KLEM";
+
+    CopyPath(source, destination, FileOpFlags::None, &log);
+
+    EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{
+                                           {"deep", "<dir>"}, {"deep/KLEM", "<dir>"}, {"deep/KLEM/Settings.ini", "s"}}));
+    EXPECT_EQ(log.lines[1], Info("Created directory \"" + Text(temp / "docs" / "deep") + "\""));
+    EXPECT_EQ(log.lines[2], Info("Recursively copying directory \"" + Text(source) + "\"..."));
+}
+
+TEST_F(FileOperationsTest, BackupAndSkipCopyMovesTheDestinationAsideAndCopiesNothing)
+{
+    WriteFile(temp / "payload" / "KLEM" / "Settings.ini", "payload");
+    WriteFile(temp / "docs" / "KLEM" / "Settings.ini", "user's");
+    const fs::path source = temp / "payload" / "KLEM" / "Settings.ini";
+    const fs::path destination = temp / "docs" / "KLEM" / "Settings.ini";
+
+    CopyPath(source, destination, FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, &log);
+
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(ReadFile(temp / "docs" / "KLEM" / "Settings.ini.backup"), "user's");
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "Copying \"" + Text(source) + "\" to \"" + Text(destination) + "\"",
+                               "Backing up file \"" + Text(destination) + "\" to \"" + Text(destination) + ".backup\"...",
+                           }));
+}
+
+TEST_F(FileOperationsTest, RemoveExistingReplacesTheWholeTree)
+{
+    WriteFile(temp / "payload" / "KLEM Mod" / "new.package", "new");
+    WriteFile(temp / "Mods" / "KLEM Mod" / "stale.package", "stale");
+
+    CopyPath(temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting, &log);
+
+    EXPECT_EQ(Snapshot(temp / "Mods"),
+              (std::map<std::string, std::string>{{"KLEM Mod", "<dir>"}, {"KLEM Mod/new.package", "new"}}));
+}
+
+TEST_F(FileOperationsTest, SimulationQueriesTheDiskButChangesNothing)
+{
+    WriteFile(temp / "payload" / "KLEM Mod" / "a.package", "new a");
+    WriteFile(temp / "Mods" / "KLEM Mod" / "a.package", "old a");
+    const auto before = Snapshot(temp.path());
+    const fs::path source = temp / "payload" / "KLEM Mod", destination = temp / "Mods" / "KLEM Mod";
+
+    CopyPath(source, destination, FileOpFlags::RemoveExisting | FileOpFlags::Simulate, &log);
+
+    EXPECT_EQ(Snapshot(temp.path()), before);
+    const std::vector<RecordingLogger::Line> expected = {
+        Info("Copying \"" + Text(source) + "\" to \"" + Text(destination) + "\""),
+        Info("Recursively deleting directory \"" + Text(destination) + "\""),
+        Warning("Deleting \"" + Text(destination / "a.package") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Simulation("Simulate: std::filesystem::remove"),
+        Simulation("Simulate: std::filesystem::create_directories"),
+        Info("Recursively copying directory \"" + Text(source) + "\"..."),
+        Info("Copying \"" + Text(source / "a.package") + "\" to \"" + Text(destination / "a.package") + "\""),
+        // the tree is still there, so the child's own pre-step reports its file again
+        Warning("Deleting \"" + Text(destination / "a.package") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Simulation("Simulate: std::filesystem::create_directories"),
+        Warning("Replacing file \"" + Text(destination / "a.package") + "\"..."),
+        Simulation("Simulate: std::filesystem::remove"),
+        Simulation("Simulate: std::filesystem::rename"),
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesTheLibraryErrorUnlessSimulated)
+{
+    EXPECT_THROW(CopyPath(temp / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log),
+                 fs::filesystem_error);
+    EXPECT_NO_THROW(CopyPath(temp / "d3d11.dll", temp / "bin2" / "d3d11.dll", FileOpFlags::Simulate, &log));
+    EXPECT_FALSE(fs::exists(temp / "bin2"));
+}
+
+TEST_F(FileOperationsTest, ADestinationThatCannotBeCreatedRaisesTheLibraryError)
+{
+    WriteFile(temp / "payload" / "d3d11.dll", "dll");
+    WriteFile(temp / "Game", "a file where the directory should be");
+    EXPECT_THROW(CopyPath(temp / "payload" / "d3d11.dll", temp / "Game" / "Bin" / "d3d11.dll", FileOpFlags::None,
+                          &log),
+                 fs::filesystem_error);
+    EXPECT_EQ(ReadFile(temp / "Game"), "a file where the directory should be");
+}
+
+TEST_F(FileOperationsTest, TableRowsAddTheirFlagsAndTheFirstFailureEndsTheTable)
+{
+    WriteFile(temp / "payload" / "second.txt", "2");
+    const FileTable<3> table = {{
+        {FileOpFlags::Optional, "absent.pdb"},
+        {FileOpFlags::None, "absent.dll"},
+        {FileOpFlags::None, "second.txt"},
+    }};
+
+    EXPECT_THROW(CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::None, &log),
+                 fs::filesystem_error);
+
+    EXPECT_EQ(log.lines.front(),
+              Info("Optional file \"" + Text(temp / "payload" / "absent.pdb") + "\" doesn't exist. Not copying."));
+    EXPECT_FALSE(fs::exists(temp / "out" / "second.txt"));
+
+    log.lines.clear();
+    CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::Simulate, &log);
+    EXPECT_EQ(log.lines.back(), Simulation("Simulate: std::filesystem::rename"));
+    EXPECT_FALSE(fs::exists(temp / "out" / "second.txt"));
+}
+
+#ifndef _WIN32
+TEST_F(FileOperationsTest, RemovingATreeRemovesALinkInsideItButNotWhatItPointsTo)
+{
+    WriteFile(temp / "elsewhere" / "saves" / "precious.save", "keep me");
+    WriteFile(temp / "KLEM" / "Settings.ini", "s");
+    fs::create_directory_symlink(temp / "elsewhere", temp / "KLEM" / "link");
+
+    RemovePath(temp / "KLEM", FileOpFlags::None, &log);
+
+    EXPECT_FALSE(fs::exists(temp / "KLEM"));
+    EXPECT_EQ(ReadFile(temp / "elsewhere" / "saves" / "precious.save"), "keep me");
+}
+
+TEST_F(FileOperationsTest, RemovingALinkToADirectoryRemovesOnlyTheLink)
+{
+    WriteFile(temp / "elsewhere" / "precious.save", "keep me");
+    fs::create_directory_symlink(temp / "elsewhere", temp / "KLEM Mod");
+
+    RemovePath(temp / "KLEM Mod", FileOpFlags::None, &log);
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "KLEM Mod")));
+    EXPECT_EQ(ReadFile(temp / "elsewhere" / "precious.save"), "keep me");
+    EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{Warning("Deleting \"" + Text(temp / "KLEM Mod") + "\"")});
+}
+
+TEST_F(FileOperationsTest, CopyingATreeWithALinkBackIntoItselfFailsInsteadOfRecursingForEver)
+{
+    WriteFile(temp / "payload" / "KLEM Mod" / "a.package", "a");
+    fs::create_directory_symlink("..", temp / "payload" / "KLEM Mod" / "loop");
+
+    for (const FileOpFlags flags : {FileOpFlags::None, FileOpFlags::Simulate})
+    {
+        try
+        {
+            CopyPath(temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", flags, &log);
+            FAIL() << "no exception";
+        }
+        catch (const InstallError& error)
+        {
+            EXPECT_STREQ(error.what(), "Unable to copy directory: it holds a link back into itself");
+        }
+    }
+}
+#endif

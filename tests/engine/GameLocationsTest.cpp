@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "FakePlatform.h"
+#include "GameLocations.h"
+#include "InstallLogger.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The registry data of a string value: UTF-16LE code units, then the NUL.
+std::vector<std::uint8_t> RegistryString(const std::u16string& text, bool withNul = true)
+{
+    std::vector<std::uint8_t> data;
+    for (const char16_t unit : text)
+    {
+        data.push_back(static_cast<std::uint8_t>(unit & 0xff));
+        data.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    if (withNul)
+        data.insert(data.end(), {0, 0});
+    return data;
+}
+
+void MakeGame(const fs::path& directory)
+{
+    WriteFile(directory / "Game" / "Bin" / "TS4_x64.exe", "MZ");
+}
+
+void MakeDocuments(const fs::path& directory)
+{
+    fs::create_directories(directory / "Mods");
+    WriteFile(directory / "Options.ini", "[options]\n");
+}
+
+class GameLocationsTest : public ::testing::Test
+{
+protected:
+    // Drives C: to Z: all point at folders of their own below the temp directory.
+    void AddDrive(char letter)
+    {
+        platform->driveMask |= 1u << (letter - 'A');
+        platform->driveRoots[letter] = temp / std::string(1, letter);
+        fs::create_directories(platform->driveRoots[letter]);
+    }
+    fs::path Drive(char letter, const std::string& candidate) const
+    {
+        return platform->HostPath(fs::u8path(std::string(1, letter) + ":\\" + candidate));
+    }
+
+    TempDir temp;
+    ScopedFakePlatform platform;
+};
+} // namespace
+
+TEST_F(GameLocationsTest, TheRegistryValueWinsEvenWhenItNamesNoGame)
+{
+    platform->registryData = RegistryString(u"C:\\Nowhere\\The Sims 4");
+    AddDrive('C');
+    MakeGame(Drive('C', GameDirectoryCandidates[0]));
+
+    // the value is a Windows path, so it goes through the platform's mapping
+    EXPECT_EQ(FindGameDirectory(), platform->HostPath(fs::path(u"C:\\Nowhere\\The Sims 4")));
+    EXPECT_EQ(platform->calls.driveMaskQueries, 0);
+    EXPECT_EQ(platform->calls.lastRegistryBufferBytes, 260u);
+}
+
+TEST_F(GameLocationsTest, RegistryTextEndsAtTheFirstNulOrAtTheEndOfTheData)
+{
+    platform->registryData = RegistryString(u"");
+    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path()); // present, and empty
+
+    auto data = RegistryString(u"D:\\Games");
+    data.insert(data.end(), {'x', 0, 'y', 0}); // what follows the NUL is not part of the text
+    platform->registryData = data;
+    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(u"D:\\Games"));
+
+    const std::u16string full(130, u'a'); // exactly 260 bytes, no NUL
+    platform->registryData = RegistryString(full, false);
+    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(full));
+
+    platform->registryData.reset();
+    EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
+}
+
+TEST_F(GameLocationsTest, TheDriveScanTakesTheFirstValidCandidateDriveByDrive)
+{
+    for (const char letter : {'A', 'B', 'C', 'E', 'F'})
+        AddDrive(letter);
+    MakeGame(Drive('A', GameDirectoryCandidates[0])); // floppy drives are never scanned
+    MakeGame(Drive('B', GameDirectoryCandidates[0]));
+    MakeGame(Drive('E', GameDirectoryCandidates[1])); // Steam
+    MakeGame(Drive('E', GameDirectoryCandidates[3])); // Origin: later in the table
+    MakeGame(Drive('F', GameDirectoryCandidates[0])); // EA: but on a later drive
+
+    const auto found = FindGameDirectory();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, Drive('E', GameDirectoryCandidates[1]));
+    EXPECT_EQ(found->u8string().back(), static_cast<char>(fs::path::preferred_separator));
+}
+
+TEST_F(GameLocationsTest, TheDriveScanFindsNothingOnFloppiesOrEmptyDrives)
+{
+    AddDrive('A');
+    AddDrive('D');
+    MakeGame(Drive('A', GameDirectoryCandidates[2]));
+    EXPECT_EQ(FindGameDirectory(), std::nullopt);
+}
+
+#ifndef _WIN32
+TEST_F(GameLocationsTest, ADriveThatCannotBeReadIsPassedOver)
+{
+    AddDrive('D');
+    AddDrive('E');
+    // a link that loops on itself makes every status query on D: fail
+    fs::remove(platform->driveRoots['D']);
+    fs::create_symlink("D", platform->driveRoots['D']);
+    MakeGame(Drive('E', GameDirectoryCandidates[2]));
+
+    EXPECT_THROW(IsValidGameDirectory(Drive('D', GameDirectoryCandidates[0])), fs::filesystem_error);
+    EXPECT_EQ(FindGameDirectoryOnDrives(), Drive('E', GameDirectoryCandidates[2]));
+}
+#endif
+
+TEST_F(GameLocationsTest, ValidityTestsCountAnyKindOfEntry)
+{
+    fs::create_directories(temp / "game" / "Game" / "Bin" / "TS4_x64.exe");
+    EXPECT_TRUE(IsValidGameDirectory(temp / "game"));
+    EXPECT_FALSE(IsValidGameDirectory(temp / "game" / "Game"));
+
+    WriteFile(temp / "docs" / "Options.ini", "");
+    EXPECT_FALSE(IsValidDocumentsDirectory(temp / "docs"));
+    fs::create_directories(temp / "docs" / "Mods");
+    EXPECT_TRUE(IsValidDocumentsDirectory(temp / "docs"));
+}
+
+TEST_F(GameLocationsTest, GameFolderNameFollowsTheSystemLanguage)
+{
+    const struct
+    {
+        std::wstring locale;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {L"en-US", {"The Sims 4"}},
+        {L"es", {"Los Sims 4"}},
+        {L"Spanish", {"Los Sims 4"}},
+        {L"es-MX", {"Los Sims 4"}},
+        {L"fr-FR", {"Les\u00A0Sims\u00A04", "Les Sims 4"}},
+        {L"de-DE", {"Die Sims 4"}},
+        {L"de-AT", {"Die Sims 4"}},
+        {L"nl-BE", {"De Sims 4"}},
+        {L"DE-de", {"The Sims 4"}}, // the comparison keeps case
+        {L"german", {"The Sims 4"}},
+        {L"desi", {"The Sims 4"}},
+        {L"", {"The Sims 4"}},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(GameFolderNamesForLocale(row.locale), row.folders) << std::string(row.locale.begin(), row.locale.end());
+}
+
+TEST_F(GameLocationsTest, DocumentsDirectoryIsFoundBelowThePublisherFolder)
+{
+    platform->documents = temp / "Documents";
+    platform->locale = L"de-DE";
+    const fs::path expected = temp / "Documents" / "Electronic Arts" / "Die Sims 4";
+
+    EXPECT_EQ(FindDocumentsDirectory(), std::nullopt);
+    MakeDocuments(expected);
+    EXPECT_EQ(FindDocumentsDirectory(), expected);
+    EXPECT_EQ(platform->calls.documentsQueries, 1); // asked once, then served from the cache
+}
+
+TEST_F(GameLocationsTest, FrenchDocumentsPreferTheGamesOwnSpellingThenThePlainOne)
+{
+    platform->documents = temp / "Documents";
+    platform->locale = L"fr-FR";
+    const fs::path plain = temp / "Documents" / "Electronic Arts" / "Les Sims 4";
+    const fs::path games = temp / "Documents" / "Electronic Arts" / fs::u8path("Les\u00A0Sims\u00A04");
+
+    MakeDocuments(plain);
+    EXPECT_EQ(FindDocumentsDirectory(), plain);
+    MakeDocuments(games);
+    EXPECT_EQ(FindDocumentsDirectory(), games);
+}
+
+TEST_F(GameLocationsTest, PlatformFailuresRaiseTheirOwnErrors)
+{
+    platform->locale.reset();
+    try
+    {
+        FindDocumentsDirectory();
+        FAIL() << "no exception";
+    }
+    catch (const InstallError&)
+    {
+        FAIL() << "the locale failure is a plain runtime error";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Unable to get system locale?!");
+    }
+
+    platform->locale = L"en-US";
+    EXPECT_THROW(
+        {
+            try
+            {
+                FindDocumentsDirectory();
+            }
+            catch (const InstallError& error)
+            {
+                EXPECT_STREQ(error.what(), "Unable to determine current user's documents directory");
+                throw;
+            }
+        },
+        InstallError);
+    platform->documents = temp.path();
+    EXPECT_EQ(GetUserDocumentsDirectory(), temp.path()); // a failed lookup is tried again
+    EXPECT_EQ(platform->calls.documentsQueries, 2);
+
+    try
+    {
+        GetSystemDirectoryPath();
+        FAIL() << "no exception";
+    }
+    catch (const InstallError& error)
+    {
+        EXPECT_STREQ(error.what(), "Unable to get the system DLL directory");
+    }
+}

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "BuildInfo.h"
+#include "FakePlatform.h"
+#include "Procedures.h"
+#include "RecordingLogger.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<RecordingLogger::Line>;
+
+namespace
+{
+std::string Text(const fs::path& path)
+{
+    return path.u8string();
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries[fs::relative(entry.path(), root).generic_u8string()] =
+            entry.is_directory() ? "<dir>" : ReadFile(entry.path());
+    return entries;
+}
+
+// Runs the test inside the payload directory, as the installer is run.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const fs::path& directory) : m_previous(fs::current_path())
+    {
+        fs::current_path(directory);
+    }
+    ~WorkingDirectory() { fs::current_path(m_previous); }
+
+private:
+    fs::path m_previous;
+};
+
+// A game installation, its documents directory and a payload, all real.
+class ProceduresTest : public ::testing::Test
+{
+protected:
+    ProceduresTest()
+        : root(fs::canonical(temp.path())), game(root / "game"), docs(root / "docs"), payload(root / "payload"),
+          cwd(MakePayload(payload))
+    {
+        WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
+        fs::create_directories(docs / "Mods");
+        WriteFile(docs / "Options.ini", "[options]\nforcedx9 = 1\n");
+        platform->modules[payload / "d3d11.dll"] = {};
+    }
+
+    static const fs::path& MakePayload(const fs::path& payload)
+    {
+        WriteFile(payload / "d3d11.dll", "MZ mod");
+        WriteFile(payload / "d3d11.pdb", "symbols");
+        WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
+        WriteFile(payload / "KLEM Mod" / "klem.package", "package");
+        return payload;
+    }
+
+    std::string BuiltOn() const { return std::string("Using KLEM Install Library, built on ") + EngineBuildDate; }
+
+    TempDir temp;
+    ScopedFakePlatform platform;
+    RecordingLogger log;
+    const fs::path root, game, docs, payload;
+    WorkingDirectory cwd;
+};
+
+bool Contains(const Lines& lines, const RecordingLogger::Line& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+} // namespace
+
+TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
+{
+    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+
+    const fs::path bin = game / "Game" / "Bin" / "";
+    const fs::path settingsRow = docs / "KLEM/Settings.ini";
+    const Lines expected = {
+        Info("Sims 4 Install Dir: " + Text(game)),
+        Info("Sims 4 Documents Dir: " + Text(docs)),
+        Info("KLEM Documents Dir: " + Text(docs / "KLEM")),
+        Info(BuiltOn()),
+        Info("Testing KLEM DLL..."),
+        Info("Testing loading library \"" + Text(payload / "d3d11.dll") + "\"..."),
+        Info("Loading succeeded."),
+        Info("Installing DLL and related files..."),
+        Info("Copying \"" + Text(payload / "d3d11.dll") + "\" to \"" + Text(bin / "d3d11.dll") + "\""),
+        Info("Copying \"" + Text(payload / "d3d11.pdb") + "\" to \"" + Text(bin / "d3d11.pdb") + "\""),
+        Info("KLEM DLL is not blocked"),
+        Info("Installing KLEM documents files..."),
+        Info("Copying \"" + Text(payload / "KLEM/Settings.ini") + "\" to \"" + Text(settingsRow) + "\""),
+        Info("Backing up file \"" + Text(settingsRow) + "\" to \"" + Text(settingsRow) + ".backup\"..."),
+        Warning("Backup failed. Source file doesn't exist."),
+        Info("Copying \"" + Text(payload / "KLEM") + "\" to \"" + Text(docs / "KLEM") + "\""),
+        Info("Recursively copying directory \"" + Text(payload / "KLEM") + "\"..."),
+        Info("Copying \"" + Text(payload / "KLEM" / "Settings.ini") + "\" to \"" +
+             Text(docs / "KLEM" / "Settings.ini") + "\""),
+        Info("Created directory \"" + Text(docs / "KLEM") + "\""),
+        Info("Writing KLEM Companion settings file..."),
+        Info("Installing Sims 4 mod files..."),
+        Info("Copying \"" + Text(payload / "KLEM Mod") + "\" to \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
+        Info("Recursively copying directory \"" + Text(payload / "KLEM Mod") + "\"..."),
+        Info("Copying \"" + Text(payload / "KLEM Mod" / "klem.package") + "\" to \"" +
+             Text(docs / "Mods" / "KLEM Mod" / "klem.package") + "\""),
+        Info("Created directory \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
+        Info("Modifying Sims 4 Options.ini file..."),
+        Info("Backing up file \"" + Text(docs / "Options.ini") + "\" to \"" + Text(docs / "Options.ini") +
+             ".backup\"..."),
+        Info("Configuration modified sucessfully."),
+        Info("Mod installed successfully."),
+        Info("Installation complete. Looks like everything worked ok."),
+    };
+    EXPECT_EQ(log.lines, expected);
+
+    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), "MZ mod");
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
+    EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini"), "payload settings");
+    EXPECT_TRUE(fs::exists(docs / "KLEM" / "Companion.ini"));
+    EXPECT_EQ(ReadFile(docs / "Mods" / "KLEM Mod" / "klem.package"), "package");
+    EXPECT_EQ(ReadFile(docs / "Options.ini"), "[options]\nforcedx9 = 0\n");
+    EXPECT_EQ(ReadFile(docs / "Options.ini.backup"), "[options]\nforcedx9 = 1\n");
+}
+
+TEST_F(ProceduresTest, AReinstallationKeepsTheUsersSettingsAndReplacesTheModFolder)
+{
+    WriteFile(docs / "KLEM" / "Settings.ini", "user settings");
+    WriteFile(docs / "KLEM" / "Settings.ini.backup", "ancient settings");
+    WriteFile(docs / "KLEM" / "mine.txt", "user's own file");
+    WriteFile(docs / "Mods" / "KLEM Mod" / "stale.package", "stale");
+
+    InstallMod(game, docs, InstallFlags::None, &log);
+
+    EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
+    EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup"), "user settings");
+    EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini"), "payload settings");
+    EXPECT_EQ(ReadFile(docs / "KLEM" / "mine.txt"), "user's own file");
+    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod" / "stale.package"));
+    EXPECT_EQ(ReadFile(docs / "Options.ini"), "[options]\nforcedx9 = 1\n"); // not asked to modify
+    EXPECT_FALSE(Contains(log.lines, Info("Modifying Sims 4 Options.ini file...")));
+}
+
+TEST_F(ProceduresTest, ASimulatedInstallationChangesNothingAndSaysSo)
+{
+    fs::remove(payload / "d3d11.pdb");
+    const auto before = Snapshot(root);
+
+    InstallMod(game, docs, InstallFlags::Simulate | InstallFlags::ModifyConfiguration, &log);
+
+    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_TRUE(Contains(log.lines, Info("Loading succeeded."))); // the DLL is still test-loaded
+    EXPECT_TRUE(Contains(log.lines, Info("Optional file \"" + Text(payload / "d3d11.pdb") +
+                                         "\" doesn't exist. Not copying.")));
+    EXPECT_TRUE(Contains(log.lines, Simulation("Simulate: Modify Sims 4 configuration file \"" +
+                                               Text(docs / "Options.ini") + "\"")));
+    const Lines ending = {
+        Info("Mod installed successfully."),
+        Info("Installation complete. Looks like everything worked ok."),
+        Simulation("Simulate: This is the end of the simulated installation. Absolutely nothing was changed."),
+    };
+    EXPECT_EQ(Lines(log.lines.end() - 3, log.lines.end()), ending);
+}
+
+TEST_F(ProceduresTest, APayloadDllThatDoesNotLoadStopsBeforeAnythingIsCopied)
+{
+    platform->modules[payload / "d3d11.dll"].errorCode = 193;
+    const auto before = Snapshot(root);
+
+    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+
+    EXPECT_EQ(Snapshot(root), before);
+    const Lines ending = {
+        Info("Testing KLEM DLL..."),
+        Info("Testing loading library \"" + Text(payload / "d3d11.dll") + "\"..."),
+        Error("Unable to load library \"" + Text(payload / "d3d11.dll") + "\". Error code: 193"),
+        Error("Installer failed!: Unable to load the KLEM DLL"),
+        Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."),
+    };
+    EXPECT_EQ(Lines(log.lines.end() - 5, log.lines.end()), ending);
+}
+
+TEST_F(ProceduresTest, InvalidDirectoriesAreWarnedAboutAndTheInstallationGoesOn)
+{
+    const fs::path elsewhere = root / "elsewhere", otherDocs = root / "otherdocs";
+    InstallMod(elsewhere, otherDocs, InstallFlags::None, &log);
+
+    EXPECT_EQ(log.lines[4], Warning("Specified Sims 4 installation directory does not appear to be valid"));
+    EXPECT_EQ(log.lines[5], Warning("Specified Sims 4 documents directory does not appear to be valid."));
+    EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
+    EXPECT_TRUE(fs::exists(elsewhere / "Game" / "Bin" / "d3d11.dll"));
+}
+
+TEST_F(ProceduresTest, AFailureStopsEveryLaterStepAndIsReportedWithTheValidityAnswers)
+{
+    fs::remove_all(payload / "KLEM");
+    InstallMod(game, root / "otherdocs", InstallFlags::ModifyConfiguration, &log);
+
+    ASSERT_GE(log.lines.size(), 2u);
+    const auto& failure = log.lines[log.lines.size() - 2];
+    EXPECT_EQ(failure.level, RecordingLogger::Level::Error);
+    EXPECT_EQ(failure.text.rfind("Installer failed!: ", 0), 0u) << failure.text;
+    EXPECT_EQ(log.lines.back(), Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? No."));
+    EXPECT_FALSE(Contains(log.lines, Info("Writing KLEM Companion settings file...")));
+    EXPECT_FALSE(fs::exists(root / "otherdocs" / "Mods"));
+    EXPECT_TRUE(fs::exists(game / "Game" / "Bin" / "d3d11.dll")); // what was done stays done
+}
+
+TEST_F(ProceduresTest, AMissingModFolderInThePayloadStillRemovesTheInstalledOneThenFails)
+{
+    fs::remove_all(payload / "KLEM Mod");
+    WriteFile(docs / "Mods" / "KLEM Mod" / "old.package", "old");
+
+    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+
+    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+    EXPECT_EQ(log.lines.back(), Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."));
+    EXPECT_EQ(ReadFile(docs / "Options.ini"), "[options]\nforcedx9 = 1\n");
+}
+
+TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
+{
+    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    const std::string options = ReadFile(docs / "Options.ini"), backup = ReadFile(docs / "Options.ini.backup");
+    log.lines.clear();
+
+    UninstallMod(game, docs, InstallFlags::None, &log);
+
+    EXPECT_EQ(log.lines.front(), Info("Uninstalling KLEM..."));
+    EXPECT_EQ(log.lines[1], Info(BuiltOn()));
+    EXPECT_EQ(log.lines.back(), Info("Uninstallation complete. Thanks for trying KLEM."));
+    EXPECT_EQ(Snapshot(game), (std::map<std::string, std::string>{
+                                  {"Game", "<dir>"}, {"Game/Bin", "<dir>"}, {"Game/Bin/TS4_x64.exe", "MZ"}}));
+    EXPECT_EQ(Snapshot(docs), (std::map<std::string, std::string>{
+                                  {"Mods", "<dir>"}, {"Options.ini", options}, {"Options.ini.backup", backup}}));
+}
+
+TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledFailsAtTheFirstRow)
+{
+    const auto before = Snapshot(root);
+    UninstallMod(game, docs, InstallFlags::None, &log);
+
+    EXPECT_EQ(Snapshot(root), before);
+    const fs::path dll = game / "Game" / "Bin" / "" / "d3d11.dll";
+    const Lines expected = {
+        Info("Uninstalling KLEM..."),
+        Info(BuiltOn()),
+        Warning("Deleting \"" + Text(dll) + "\""),
+        Error("Uninstaller failed!: Unable to remove file: file doesn't exist"),
+        Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."),
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(ProceduresTest, ASimulatedUninstallationOfNothingSucceedsAndChangesNothing)
+{
+    const auto before = Snapshot(root);
+    UninstallMod(game, docs, InstallFlags::Simulate, &log);
+
+    EXPECT_EQ(Snapshot(root), before);
+    const fs::path bin = game / "Game" / "Bin" / "";
+    const Lines expected = {
+        Info("Uninstalling KLEM..."),
+        Info(BuiltOn()),
+        Warning("Deleting \"" + Text(bin / "d3d11.dll") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Info("Optional file \"" + Text(bin / "d3d11.pdb") + "\" doesn't exist. Not removing."),
+        Warning("Deleting \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Warning("Deleting \"" + Text(docs / "KLEM/Settings.ini") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Warning("Deleting \"" + Text(docs / "KLEM") + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Info("Uninstallation complete. Thanks for trying KLEM."),
+        Simulation("Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed."),
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(ProceduresTest, AModFolderWithoutSettingsIsLeftInPlaceWhenUninstalling)
+{
+    InstallMod(game, docs, InstallFlags::None, &log);
+    fs::remove(docs / "KLEM" / "Settings.ini");
+    log.lines.clear();
+
+    UninstallMod(game, docs, InstallFlags::None, &log);
+
+    EXPECT_EQ(log.lines[log.lines.size() - 2],
+              Error("Uninstaller failed!: Unable to remove file: file doesn't exist"));
+    EXPECT_TRUE(fs::exists(docs / "KLEM" / "Companion.ini"));
+    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+}
