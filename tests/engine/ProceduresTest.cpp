@@ -298,3 +298,20 @@ TEST_F(ProceduresTest, AModFolderWithoutSettingsIsLeftInPlaceWhenUninstalling)
     EXPECT_TRUE(fs::exists(docs / "KLEM" / "Companion.ini"));
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
 }
+
+#ifndef _WIN32
+TEST_F(ProceduresTest, AnUnreadableDestinationEndsTheInstallationWithTheLibrarysErrorAndLosesNothing)
+{
+    fs::create_symlink("KLEM", docs / "KLEM"); // every status query below it fails
+    const std::string options = ReadFile(docs / "Options.ini");
+
+    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+
+    const auto& failure = log.lines[log.lines.size() - 2];
+    EXPECT_EQ(failure.level, RecordingLogger::Level::Error);
+    EXPECT_NE(failure.text.find("Installer failed!: "), std::string::npos);
+    EXPECT_NE(failure.text.find("Too many levels of symbolic links"), std::string::npos) << failure.text;
+    EXPECT_EQ(ReadFile(docs / "Options.ini"), options);
+    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+}
+#endif
