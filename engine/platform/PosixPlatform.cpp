@@ -1,0 +1,165 @@
+// The platform on Linux and other POSIX systems, where the game runs inside a
+// Wine or Proton prefix: Windows' answers are read from that prefix.
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include "PathText.h"
+#include "platform/Platform.h"
+#include "platform/posix/FileContents.h"
+#include "platform/posix/PeImage.h"
+#include "platform/posix/VulkanProbe.h"
+#include "platform/posix/WinePrefix.h"
+#include "platform/posix/WineRegistry.h"
+
+namespace platform
+{
+namespace
+{
+namespace fs = std::filesystem;
+using posix::WinePrefix;
+
+// Error codes LoadLibraryW leaves for the failures this loader can tell apart.
+constexpr std::uint32_t ErrorAccessDenied = 5;
+constexpr std::uint32_t ErrorModNotFound = 126;
+constexpr std::uint32_t ErrorBadExeFormat = 193;
+// HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): calling an export the module lacks.
+constexpr std::int32_t ProcedureNotFound = static_cast<std::int32_t>(0x8007007F);
+
+std::optional<std::string> Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+fs::path HomeDirectory()
+{
+    if (const auto home = Environment("HOME"); home && !home->empty())
+        return PathFromUtf8(*home);
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? fs::path(entry->pw_dir) : fs::path();
+}
+
+// Wine names the user's profile after the login name; Proton always uses steamuser.
+std::vector<std::string> WindowsUserNames()
+{
+    std::vector<std::string> names;
+    if (const auto user = Environment("USER"); user && !user->empty() && *user != "steamuser")
+        names.push_back(*user);
+    names.push_back("steamuser");
+    return names;
+}
+
+// "de_DE.UTF-8" as "de-DE": the language and territory of the first of
+// LC_ALL, LC_MESSAGES and LANG that is set; "C", "POSIX" or nothing is en-US.
+std::wstring LocaleNameFromEnvironment()
+{
+    std::string locale;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const auto value = Environment(variable); value && !value->empty())
+        {
+            locale = *value;
+            break;
+        }
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale.empty() || locale == "C" || locale == "POSIX")
+        return L"en-US";
+    std::wstring name;
+    for (const char c : locale)
+        name += c == '_' ? L'-' : static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'\uFFFD';
+    return name;
+}
+
+// A DLL read into memory; what Windows would run of it is answered elsewhere.
+class PosixModule : public LoadedModule
+{
+public:
+    explicit PosixModule(posix::PeDll dll) : m_exports(dll.exportNames.begin(), dll.exportNames.end()) {}
+
+    bool HasExport(const char* name) const override { return m_exports.count(name) != 0; }
+
+    std::int32_t CallD3D11CreateDevice(const D3D11DeviceRequest& request) const override
+    {
+        if (!HasExport("D3D11CreateDevice"))
+            return ProcedureNotFound;
+        return posix::AnswerD3D11CreateDevice(request);
+    }
+
+private:
+    std::set<std::string> m_exports;
+};
+
+ModuleLoad LoadDll(const fs::path& path)
+{
+    std::error_code error;
+    const auto status = fs::status(path, error);
+    if (!fs::exists(status))
+        return {nullptr, error && error != std::errc::no_such_file_or_directory &&
+                                 error != std::errc::not_a_directory
+                             ? ErrorAccessDenied
+                             : ErrorModNotFound};
+    if (fs::is_directory(status))
+        return {nullptr, ErrorAccessDenied};
+
+    const auto contents = posix::ReadFileContents(path);
+    if (!contents)
+        return {nullptr, ErrorAccessDenied};
+
+    auto dll = posix::ParsePeDll(std::vector<std::uint8_t>(contents->begin(), contents->end()));
+    if (!dll)
+        return {nullptr, ErrorBadExeFormat};
+    return {std::make_unique<PosixModule>(std::move(*dll)), 0};
+}
+
+class PosixPlatform : public Platform
+{
+public:
+    PosixPlatform()
+        : m_prefix(posix::SelectWinePrefix(Environment("WINEPREFIX"), HomeDirectory()), WindowsUserNames()),
+          m_localeName(LocaleNameFromEnvironment())
+    {
+    }
+
+    std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
+                                                                       const std::wstring& valueName,
+                                                                       std::size_t bufferBytes) const override
+    {
+        auto value = posix::ReadRegistryValue(m_prefix.SystemRegistryFile(), posix::WideToUtf16(subKey),
+                                              posix::WideToUtf16(valueName));
+        if (!value || value->data.size() > bufferBytes)
+            return std::nullopt;
+        return std::move(value->data);
+    }
+
+    std::uint32_t LogicalDriveMask() const override { return m_prefix.DriveMask(); }
+
+    std::optional<fs::path> DocumentsFolder() const override { return m_prefix.DocumentsFolder(); }
+
+    std::optional<std::wstring> SystemDefaultLocaleName() const override { return m_localeName; }
+
+    std::optional<fs::path> SystemDirectory() const override { return m_prefix.SystemDirectory(); }
+
+    ModuleLoad LoadModule(const fs::path& path) const override { return LoadDll(path); }
+
+    fs::path HostPath(const fs::path& windowsPath) const override { return m_prefix.HostPath(windowsPath); }
+
+private:
+    const WinePrefix m_prefix;
+    const std::wstring m_localeName;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> CreateNativePlatform()
+{
+    return std::make_unique<PosixPlatform>();
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The Wine or Proton prefix the game runs in: a directory holding the Windows
+// drives (dosdevices/), drive C: (drive_c/) and the registry files.
+namespace platform::posix
+{
+
+// The Steam application id of The Sims 4, which names its Proton prefix.
+inline constexpr const char* GameSteamAppId = "1222670";
+
+// The prefix to use: winePrefix when set and not empty; else the game's Proton
+// prefix in the first Steam installation below home that has one; else ~/.wine.
+std::filesystem::path SelectWinePrefix(const std::optional<std::string>& winePrefix,
+                                       const std::filesystem::path& home);
+
+class WinePrefix
+{
+public:
+    // userNames: the Windows user names to try for the user's own folders, best first.
+    WinePrefix(std::filesystem::path root, std::vector<std::string> userNames);
+
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path SystemRegistryFile() const { return m_root / "system.reg"; }
+    std::filesystem::path UserRegistryFile() const { return m_root / "user.reg"; }
+
+    // "X:\rest" (or "X:/rest") as a path below dosdevices/x:, with every
+    // backslash turned into a slash; any other path unchanged.
+    std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const;
+
+    // Bit n set for each drive letter A+n that dosdevices/ holds and that leads
+    // to something existing.
+    std::uint32_t DriveMask() const;
+
+    // The user's documents folder: the Personal shell folder from user.reg when
+    // it exists, else the first existing users/<name>/Documents on drive C:.
+    std::optional<std::filesystem::path> DocumentsFolder() const;
+
+    // drive_c/windows/system32, when the prefix has it.
+    std::optional<std::filesystem::path> SystemDirectory() const;
+
+private:
+    std::optional<std::filesystem::path> ShellFolderFromRegistry(const std::u16string& key) const;
+    std::string ProfileUserName() const;
+
+    std::filesystem::path m_root;
+    std::vector<std::string> m_userNames;
+};
+
+} // namespace platform::posix

@@ -1,0 +1,424 @@
+#include "platform/posix/WineRegistry.h"
+
+#include <algorithm>
+
+#include "platform/posix/FileContents.h"
+
+namespace platform::posix
+{
+namespace
+{
+constexpr std::string_view RegistryHeader = "WINE REGISTRY Version 2";
+constexpr char16_t Replacement = u'\uFFFD';
+constexpr std::uint32_t StringType = 1; // REG_SZ
+constexpr std::uint32_t BinaryType = 3; // REG_BINARY
+constexpr std::uint32_t DwordType = 4;  // REG_DWORD
+
+// Hands out the lines of a text one by one, without their line terminators.
+class LineReader
+{
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+
+    std::optional<std::string_view> Next()
+    {
+        if (m_position >= m_text.size())
+            return std::nullopt;
+        const auto end = std::min(m_text.find('\n', m_position), m_text.size());
+        auto line = m_text.substr(m_position, end - m_position);
+        m_position = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_position = 0;
+};
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// Reads up to maxDigits hex digits at position; nullopt when there is none.
+std::optional<std::uint32_t> ParseHexNumber(std::string_view line, std::size_t& position, std::size_t maxDigits)
+{
+    std::uint32_t number = 0;
+    std::size_t digits = 0;
+    for (; digits < maxDigits && position < line.size(); ++digits, ++position)
+    {
+        const int digit = HexDigitValue(line[position]);
+        if (digit < 0)
+            break;
+        number = number * 16 + static_cast<std::uint32_t>(digit);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return number;
+}
+
+void AppendCodePoint(std::u16string& out, char32_t codePoint)
+{
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        out += Replacement;
+    else if (codePoint < 0x10000)
+        out += static_cast<char16_t>(codePoint);
+    else if (codePoint <= 0x10FFFF)
+    {
+        const char32_t offset = codePoint - 0x10000;
+        out += static_cast<char16_t>(0xD800 + (offset >> 10));
+        out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    }
+    else
+        out += Replacement;
+}
+
+// Decodes the UTF-8 sequence at position and moves past it; a broken sequence
+// yields U+FFFD and consumes one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t& position)
+{
+    const auto lead = static_cast<unsigned char>(text[position++]);
+    if (lead < 0x80)
+        return lead;
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || position + length - 1 > text.size())
+        return Replacement;
+    char32_t codePoint = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+    {
+        const auto next = static_cast<unsigned char>(text[position + i - 1]);
+        if ((next & 0xC0) != 0x80)
+            return Replacement;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[length])
+        return Replacement;
+    position += length - 1;
+    return codePoint;
+}
+
+// One character after a backslash, in Wine's escaping: named control
+// characters, \x with one to four hex digits, up to three octal digits, or the
+// character itself (\\, \", \]).
+bool ParseEscape(std::string_view line, std::size_t& position, std::u16string& out)
+{
+    if (position >= line.size())
+        return false;
+    const char c = line[position];
+    constexpr std::string_view named = "abefnrtv";
+    constexpr char16_t controls[] = {u'\a', u'\b', 0x1B, u'\f', u'\n', u'\r', u'\t', u'\v'};
+    if (const auto index = named.find(c); index != std::string_view::npos)
+    {
+        out += controls[index];
+        ++position;
+    }
+    else if (c == 'x')
+    {
+        ++position;
+        const auto unit = ParseHexNumber(line, position, 4);
+        out += unit ? static_cast<char16_t>(*unit) : u'x';
+    }
+    else if (IsOctalDigit(c))
+    {
+        char16_t unit = 0;
+        for (int digits = 0; digits < 3 && position < line.size() && IsOctalDigit(line[position]); ++digits)
+            unit = static_cast<char16_t>(unit * 8 + (line[position++] - '0'));
+        out += unit;
+    }
+    else
+        AppendCodePoint(out, DecodeUtf8(line, position));
+    return true;
+}
+
+// The escaped text from position up to the unescaped delimiter; position ends
+// just past the delimiter. Empty when the delimiter never comes.
+std::optional<std::u16string> ParseEscapedText(std::string_view line, std::size_t& position, char delimiter)
+{
+    std::u16string text;
+    while (position < line.size())
+    {
+        const char c = line[position];
+        if (c == delimiter)
+        {
+            ++position;
+            return text;
+        }
+        if (c == '\\')
+        {
+            ++position;
+            if (!ParseEscape(line, position, text))
+                return std::nullopt;
+        }
+        else
+            AppendCodePoint(text, DecodeUtf8(line, position));
+    }
+    return std::nullopt;
+}
+
+char16_t FoldCase(char16_t unit)
+{
+    const bool asciiLower = unit >= u'a' && unit <= u'z';
+    const bool latin1Lower = unit >= 0xE0 && unit <= 0xFE && unit != 0xF7;
+    return asciiLower || latin1Lower ? static_cast<char16_t>(unit - 0x20) : unit;
+}
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
+}
+
+// The key name of a "[Key\\Name] time" line, or empty when line is no key line.
+std::optional<std::u16string> ParseKeyLine(std::string_view line)
+{
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    std::size_t position = 1;
+    return ParseEscapedText(line, position, ']');
+}
+
+// The name of a value line ("name"= or @=); position ends after the '='.
+std::optional<std::u16string> ParseValueName(std::string_view line, std::size_t& position)
+{
+    std::optional<std::u16string> name;
+    if (line.substr(0, 1) == "@")
+    {
+        name.emplace();
+        position = 1;
+    }
+    else if (line.substr(0, 1) == "\"")
+    {
+        position = 1;
+        name = ParseEscapedText(line, position, '"');
+    }
+    while (position < line.size() && line[position] == ' ')
+        ++position;
+    if (!name || position >= line.size() || line[position] != '=')
+        return std::nullopt;
+    ++position;
+    while (position < line.size() && line[position] == ' ')
+        ++position;
+    return name;
+}
+
+bool ConsumePrefix(std::string_view line, std::size_t& position, std::string_view prefix)
+{
+    if (line.substr(position, prefix.size()) != prefix)
+        return false;
+    position += prefix.size();
+    return true;
+}
+
+// The type number of "str(N):" or "hex(N):", N in hex; position ends after the colon.
+std::optional<std::uint32_t> ParseTypeNumber(std::string_view line, std::size_t& position)
+{
+    const auto type = ParseHexNumber(line, position, 8);
+    if (!type || !ConsumePrefix(line, position, "):"))
+        return std::nullopt;
+    return type;
+}
+
+std::vector<std::uint8_t> StringData(const std::u16string& text)
+{
+    std::vector<std::uint8_t> data;
+    data.reserve((text.size() + 1) * 2);
+    for (const char16_t unit : text)
+    {
+        data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    data.insert(data.end(), {0, 0});
+    return data;
+}
+
+std::optional<RegistryValue> ParseStringData(std::string_view line, std::size_t position, std::uint32_t type)
+{
+    if (!ConsumePrefix(line, position, "\""))
+        return std::nullopt;
+    const auto text = ParseEscapedText(line, position, '"');
+    if (!text)
+        return std::nullopt;
+    return RegistryValue{type, StringData(*text)};
+}
+
+std::optional<RegistryValue> ParseDwordData(std::string_view line, std::size_t position)
+{
+    const auto number = ParseHexNumber(line, position, 8);
+    if (!number || position != line.size())
+        return std::nullopt;
+    RegistryValue value{DwordType, {}};
+    for (int shift = 0; shift < 32; shift += 8)
+        value.data.push_back(static_cast<std::uint8_t>(*number >> shift));
+    return value;
+}
+
+// Comma-separated hex bytes; a backslash at the end of a line continues the
+// data on the next line.
+std::optional<RegistryValue> ParseHexData(std::string_view line, std::size_t position, std::uint32_t type,
+                                          LineReader& lines)
+{
+    RegistryValue value{type, {}};
+    for (;;)
+    {
+        while (position < line.size() && line[position] == ' ')
+            ++position;
+        if (position == line.size())
+            return value;
+        if (line.substr(position) == "\\")
+        {
+            const auto next = lines.Next();
+            if (!next)
+                return std::nullopt;
+            line = *next;
+            position = 0;
+            continue;
+        }
+        const auto byte = ParseHexNumber(line, position, 2);
+        if (!byte)
+            return std::nullopt;
+        value.data.push_back(static_cast<std::uint8_t>(*byte));
+        if (position < line.size() && line[position] == ',')
+            ++position;
+        else if (position < line.size() && line.substr(position) != "\\")
+            return std::nullopt;
+    }
+}
+
+// The data after "name="; continuation lines of hex data are taken from lines.
+std::optional<RegistryValue> ParseValueData(std::string_view line, std::size_t position, LineReader& lines)
+{
+    if (ConsumePrefix(line, position, "str("))
+    {
+        const auto type = ParseTypeNumber(line, position);
+        return type ? ParseStringData(line, position, *type) : std::nullopt;
+    }
+    if (ConsumePrefix(line, position, "hex("))
+    {
+        const auto type = ParseTypeNumber(line, position);
+        return type ? ParseHexData(line, position, *type, lines) : std::nullopt;
+    }
+    if (ConsumePrefix(line, position, "hex:"))
+        return ParseHexData(line, position, BinaryType, lines);
+    if (ConsumePrefix(line, position, "dword:"))
+        return ParseDwordData(line, position);
+    return ParseStringData(line, position, StringType);
+}
+
+} // namespace
+
+std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
+                                               std::u16string_view valueName)
+{
+    LineReader lines(fileText);
+    const auto header = lines.Next();
+    if (!header || header->substr(0, RegistryHeader.size()) != RegistryHeader)
+        return std::nullopt;
+
+    std::optional<RegistryValue> found;
+    bool inKey = false;
+    while (const auto line = lines.Next())
+    {
+        if (const auto key = ParseKeyLine(*line))
+        {
+            inKey = EqualsIgnoringCase(*key, subKey);
+            continue;
+        }
+        if (line->substr(0, 1) == "[")
+            inKey = false; // a damaged key line: its values belong to no key we know
+        std::size_t position = 0;
+        const auto name = inKey ? ParseValueName(*line, position) : std::nullopt;
+        if (!name || !EqualsIgnoringCase(*name, valueName))
+            continue;
+        // A later line for the same value overrides an earlier one, as when Wine loads the file.
+        if (auto value = ParseValueData(*line, position, lines))
+            found = std::move(value);
+    }
+    return found;
+}
+
+std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file, std::u16string_view subKey,
+                                               std::u16string_view valueName)
+{
+    const auto text = ReadFileContents(file);
+    if (!text)
+        return std::nullopt;
+    return FindRegistryValue(*text, subKey, valueName);
+}
+
+std::u16string RegistryValueText(const RegistryValue& value)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < value.data.size(); i += 2)
+    {
+        const auto unit = static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text += unit;
+    }
+    return text;
+}
+
+std::u16string WideToUtf16(std::wstring_view text)
+{
+    std::u16string out;
+    for (const wchar_t c : text)
+        AppendCodePoint(out, static_cast<char32_t>(c));
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        char32_t codePoint = text[i];
+        const bool high = codePoint >= 0xD800 && codePoint <= 0xDBFF;
+        const bool pairs = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pairs)
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            codePoint = Replacement;
+
+        if (codePoint < 0x80)
+            out += static_cast<char>(codePoint);
+        else if (codePoint < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (codePoint >> 6));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        }
+        else if (codePoint < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (codePoint >> 12));
+            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (codePoint >> 18));
+            out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace platform::posix

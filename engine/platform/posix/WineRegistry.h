@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading values out of Wine's registry files (system.reg, user.reg), the text
+// form in which a Wine or Proton prefix keeps its registry.
+namespace platform::posix
+{
+
+// A value as the registry stores it: its type number (REG_SZ 1, REG_EXPAND_SZ 2,
+// REG_BINARY 3, REG_DWORD 4, ...) and its data bytes. String data is UTF-16LE
+// with its terminating NUL, as RegQueryValueExW hands it back.
+struct RegistryValue
+{
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// The value valueName of the key subKey (relative to the file's root, single
+// backslashes between its parts) in the text of a registry file. Key and value
+// names compare case-insensitively. Empty when the text is not a Wine registry
+// file, or the key or value is missing or unreadable.
+std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
+                                               std::u16string_view valueName);
+
+// The same, read from the registry file at file; empty when it cannot be read.
+std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file, std::u16string_view subKey,
+                                               std::u16string_view valueName);
+
+// The text of string data (REG_SZ, REG_EXPAND_SZ): its UTF-16 units up to the
+// first NUL, or all of them when there is none.
+std::u16string RegistryValueText(const RegistryValue& value);
+
+// Conversions between the registry's UTF-16 and the wide and UTF-8 text used
+// elsewhere. Unpaired surrogates and invalid UTF-8 become U+FFFD.
+std::u16string WideToUtf16(std::wstring_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+} // namespace platform::posix

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PeBuilder.h"
+#include "platform/posix/PeImage.h"
+
+using platform::posix::ParsePeDll;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+namespace
+{
+const Names TwoExports{"D3D11CreateDevice", "D3D11On12CreateDevice"};
+
+TEST(PeImage, ReadsTheExportNamesOfAWellFormedDll)
+{
+    const auto dll = ParsePeDll(PeBuilder(TwoExports).bytes);
+    ASSERT_TRUE(dll.has_value());
+    EXPECT_EQ(dll->exportNames, TwoExports);
+}
+
+TEST(PeImage, DllWithoutExportDirectoryHasNoExports)
+{
+    PeBuilder builder(TwoExports);
+    builder.Put32(PeBuilder::ExportDirectoryRva, 0);
+    ASSERT_TRUE(ParsePeDll(builder.bytes).has_value());
+    EXPECT_TRUE(ParsePeDll(builder.bytes)->exportNames.empty());
+
+    // An optional header too short to hold the export directory entry.
+    PeBuilder shortHeader(TwoExports);
+    shortHeader.Put32(PeBuilder::DirectoryCount, 0);
+    EXPECT_TRUE(ParsePeDll(shortHeader.bytes)->exportNames.empty());
+}
+
+struct Damage
+{
+    const char* name;
+    std::function<void(PeBuilder&)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class NotA64BitDll : public testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(NotA64BitDll, IsRejected)
+{
+    PeBuilder builder(TwoExports);
+    GetParam().apply(builder);
+    EXPECT_FALSE(ParsePeDll(builder.bytes).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PeImage, NotA64BitDll,
+    testing::Values(
+        Damage{"NoMzSignature", [](PeBuilder& b) { b.Put16(0, 0x4D5A); }},
+        Damage{"LfanewPastTheEnd", [](PeBuilder& b) { b.Put32(PeBuilder::Lfanew, 0x3FE); }},
+        Damage{"LfanewHuge", [](PeBuilder& b) { b.Put32(PeBuilder::Lfanew, 0xFFFFFFFF); }},
+        Damage{"NoPeSignature", [](PeBuilder& b) { b.Put32(PeBuilder::PeHeader, 0x00014550); }},
+        Damage{"X86Machine", [](PeBuilder& b) { b.Put16(PeBuilder::Machine, 0x014C); }},
+        Damage{"Arm64Machine", [](PeBuilder& b) { b.Put16(PeBuilder::Machine, 0xAA64); }},
+        Damage{"NotADll", [](PeBuilder& b) { b.Put16(PeBuilder::Characteristics, 0x0022); }},
+        Damage{"Pe32OptionalHeader", [](PeBuilder& b) { b.Put16(PeBuilder::Optional, 0x010B); }},
+        Damage{"OptionalHeaderTooSmall", [](PeBuilder& b) { b.Put16(PeBuilder::OptionalSize, 100); }},
+        Damage{"OptionalHeaderPastTheEnd", [](PeBuilder& b) { b.Put16(PeBuilder::OptionalSize, 0xFFFF); }},
+        Damage{"SectionTablePastTheEnd", [](PeBuilder& b) { b.Put16(PeBuilder::SectionCount, 0xFFFF); }},
+        Damage{"SectionDataPastTheEnd", [](PeBuilder& b) { b.Put32(PeBuilder::SectionRawSize, 0x201); }},
+        Damage{"SectionDataOffsetHuge", [](PeBuilder& b) { b.Put32(PeBuilder::SectionRawOffset, 0xFFFFFF00); }},
+        Damage{"Empty", [](PeBuilder& b) { b.bytes.clear(); }},
+        Damage{"OnlyMz", [](PeBuilder& b) { b.bytes.resize(2); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The section's data runs to the end of the file, so every shorter copy is truncated.
+TEST(PeImage, EveryTruncatedCopyIsRejected)
+{
+    const auto whole = PeBuilder(TwoExports).bytes;
+    for (std::size_t length = 0; length < whole.size(); ++length)
+        EXPECT_FALSE(ParsePeDll(Bytes(whole.begin(), whole.begin() + length)).has_value()) << length;
+}
+
+struct ExportDamage
+{
+    const char* name;
+    std::function<void(PeBuilder&)> apply;
+    Names expected;
+};
+
+void PrintTo(const ExportDamage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class DamagedExportTable : public testing::TestWithParam<ExportDamage>
+{
+};
+
+// Windows loads such a DLL; only the names that can be read are exported.
+TEST_P(DamagedExportTable, KeepsTheDllAndTheReadableNames)
+{
+    PeBuilder builder(TwoExports);
+    GetParam().apply(builder);
+    const auto dll = ParsePeDll(builder.bytes);
+    ASSERT_TRUE(dll.has_value());
+    EXPECT_EQ(dll->exportNames, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PeImage, DamagedExportTable,
+    testing::Values(
+        ExportDamage{"DirectoryOutsideSections", [](PeBuilder& b) { b.Put32(PeBuilder::ExportDirectoryRva, 0x9000); }, {}},
+        ExportDamage{"DirectoryAtSectionEnd",
+                     [](PeBuilder& b) { b.Put32(PeBuilder::ExportDirectoryRva, PeBuilder::SectionRva + 0x1F0); },
+                     {}},
+        ExportDamage{"NameTableOutsideSections", [](PeBuilder& b) { b.Put32(PeBuilder::NameTable, 0x7000); }, {}},
+        ExportDamage{"NameTableRunsPastSection",
+                     [](PeBuilder& b) {
+                         b.Put32(PeBuilder::NameTable, PeBuilder::SectionRva + 0x1FE);
+                         b.Put32(PeBuilder::NameCount, 1);
+                     },
+                     {}},
+        ExportDamage{"NameCountHuge", [](PeBuilder& b) { b.Put32(PeBuilder::NameCount, 0xFFFFFFFF); }, TwoExports},
+        ExportDamage{"NameTableNearTopOfAddressSpace",
+                     [](PeBuilder& b) {
+                         b.Put32(PeBuilder::NameTable, 0xFFFFFFFC);
+                         b.Put32(PeBuilder::NameCount, 4);
+                     },
+                     {}},
+        ExportDamage{"SecondNameOutsideSections",
+                     [](PeBuilder& b) { b.Put32(PeBuilder::FileOffset(PeBuilder::NameTableRva) + 4, 0x8000); },
+                     {"D3D11CreateDevice"}},
+        ExportDamage{"NameWithoutNul",
+                     [](PeBuilder& b) {
+                         const auto last = PeBuilder::Data + PeBuilder::DataSize - 4;
+                         std::fill(b.bytes.begin() + last, b.bytes.end(), 'A');
+                         b.Put32(PeBuilder::FileOffset(PeBuilder::NameTableRva),
+                                 PeBuilder::SectionRva + PeBuilder::DataSize - 4);
+                     },
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

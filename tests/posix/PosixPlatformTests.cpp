@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "PeBuilder.h"
+#include "ScopedEnvironment.h"
+#include "TestPrefix.h"
+#include "platform/Platform.h"
+#include "platform/posix/VulkanProbe.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+const std::wstring GameKey = L"SOFTWARE\\Maxis\\The Sims 4";
+const std::string GameKeyLine = "[Software\\\\Maxis\\\\The Sims 4] 1700000000\n";
+constexpr std::size_t RegistryBuffer = 260;
+
+std::unique_ptr<platform::Platform> PlatformFor(const ScopedEnvironment::Values& environment)
+{
+    const ScopedEnvironment scoped(environment);
+    return platform::CreateNativePlatform();
+}
+
+// A prefix with drive C:, a user "alice" and system32, seen through the native platform.
+class NativePlatform : public testing::Test
+{
+protected:
+    std::unique_ptr<platform::Platform> Create(ScopedEnvironment::Values environment = {}) const
+    {
+        environment.emplace("WINEPREFIX", m_prefix.Root().string());
+        environment.emplace("USER", "alice");
+        environment.emplace("HOME", m_home.path().string());
+        return PlatformFor(environment);
+    }
+
+    TestPrefix m_prefix;
+    TempDir m_home;
+};
+
+struct RegistryCase
+{
+    const char* name;
+    std::string systemReg; // after the key line
+    std::optional<std::size_t> size;
+};
+
+void PrintTo(const RegistryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string HexBytes(std::size_t count)
+{
+    std::string text = "hex:";
+    for (std::size_t i = 0; i < count; ++i)
+        text += std::string(i % 24 == 23 ? "41,\\\n  " : "41,");
+    return text.substr(0, text.rfind(','));
+}
+
+class MachineRegistry : public NativePlatform, public testing::WithParamInterface<RegistryCase>
+{
+};
+
+// The value comes back as a 260-byte query would leave it: all of it, or nothing.
+TEST_P(MachineRegistry, AnswersLikeA260ByteQuery)
+{
+    const auto& c = GetParam();
+    m_prefix.WriteRegistry("system.reg", GameKeyLine + c.systemReg + "\n");
+    const auto value = Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", RegistryBuffer);
+    ASSERT_EQ(value.has_value(), c.size.has_value());
+    if (value)
+    {
+        EXPECT_EQ(value->size(), *c.size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixPlatform, MachineRegistry,
+    testing::Values(RegistryCase{"Text129UnitsFits", "\"Install Dir\"=\"" + std::string(129, 'a') + "\"", 260},
+                    RegistryCase{"Text130UnitsDoesNot", "\"Install Dir\"=\"" + std::string(130, 'a') + "\"",
+                                 std::nullopt},
+                    RegistryCase{"EscapedText129Units",
+                                 "\"Install Dir\"=\"" + std::string(64, 'a') + std::string(65 * 2, '\\') + "\"", 260},
+                    RegistryCase{"Binary260Bytes", "\"Install Dir\"=" + HexBytes(260), 260},
+                    RegistryCase{"Binary261Bytes", "\"Install Dir\"=" + HexBytes(261), std::nullopt},
+                    RegistryCase{"EmptyText", "\"Install Dir\"=\"\"", 2},
+                    RegistryCase{"OtherValueOnly", "\"InstallDir\"=\"C:\\\\x\"", std::nullopt},
+                    RegistryCase{"Malformed", "\"Install Dir\"=\"C:\\\\unterminated", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NativePlatform, RegistryValueIsUtf16WithItsNul)
+{
+    m_prefix.WriteRegistry("system.reg", "[SOFTWARE\\\\maxis\\\\THE SIMS 4] 1\n"
+                                         "\"install dir\"=\"E:\\\\Jeux\\\\Les\\x00a0Sims 4\\\\\"\n");
+    const auto value = Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", RegistryBuffer);
+    ASSERT_TRUE(value.has_value());
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < value->size(); i += 2)
+        text += static_cast<char16_t>((*value)[i] | ((*value)[i + 1] << 8));
+    EXPECT_EQ(text, std::u16string(u"E:\\Jeux\\Les\u00a0Sims 4\\") + u'\0');
+}
+
+TEST_F(NativePlatform, MissingOrDamagedSystemRegIsNotFound)
+{
+    const auto query = [this] { return Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", 260); };
+    EXPECT_FALSE(query().has_value());
+    WriteFile(m_prefix.Root() / "system.reg", "\x7f" "ELF\x02\x01\x01 not a registry [\"Install Dir\"=\"x\"]");
+    EXPECT_FALSE(query().has_value());
+    fs::remove(m_prefix.Root() / "system.reg");
+    fs::create_directory(m_prefix.Root() / "system.reg");
+    EXPECT_FALSE(query().has_value());
+}
+
+// The environment counts when the platform is made, not when it is asked.
+TEST_F(NativePlatform, ReadsTheEnvironmentWhenCreated)
+{
+    const TestPrefix other;
+    const auto otherSystem32 = other.MakeDirectory("drive_c/windows/system32");
+    other.AddDrive('e', other.Root());
+    const auto first = Create();
+    const auto second = Create({{"WINEPREFIX", other.Root().string()}});
+
+    EXPECT_FALSE(first->SystemDirectory().has_value());
+    EXPECT_EQ(second->SystemDirectory(), otherSystem32);
+    EXPECT_EQ(first->HostPath("C:\\x"), m_prefix.Root() / "dosdevices" / "c:" / "x");
+    EXPECT_EQ(second->LogicalDriveMask() & ~first->LogicalDriveMask(), 1u << 4);
+}
+
+TEST_F(NativePlatform, DocumentsFolderOfTheLoginUserThenSteamuser)
+{
+    const auto steamuser = m_prefix.MakeDirectory("drive_c/users/steamuser/Documents");
+    const auto alice = m_prefix.MakeDirectory("drive_c/users/alice/Documents");
+    EXPECT_EQ(Create()->DocumentsFolder(), alice);
+    EXPECT_EQ(Create({{"USER", std::nullopt}})->DocumentsFolder(), steamuser);
+    EXPECT_EQ(Create({{"USER", "bob"}})->DocumentsFolder(), steamuser);
+    fs::remove_all(m_prefix.Root() / "drive_c" / "users");
+    EXPECT_FALSE(Create()->DocumentsFolder().has_value());
+}
+
+TEST_F(NativePlatform, DocumentsFolderFromUserRegPassesThroughTheDrives)
+{
+    m_prefix.MakeDirectory("drive_c/users/alice/Documents");
+    m_prefix.WriteRegistry("user.reg",
+                           "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\User Shell Folders] 1\n"
+                           "\"Personal\"=str(2):\"%USERPROFILE%\\\\Documents\"\n");
+    EXPECT_EQ(Create()->DocumentsFolder(), m_prefix.Root() / "dosdevices" / "c:" / "users" / "alice" / "Documents");
+}
+
+TEST_F(NativePlatform, LocaleNameFromTheEnvironment)
+{
+    using Env = std::optional<std::string>;
+    const struct
+    {
+        Env lcAll, lcMessages, lang;
+        std::wstring expected;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "de_DE.UTF-8", L"de-DE"},
+        {"fr_FR@euro", "es_ES.UTF-8", "de_DE.UTF-8", L"fr-FR"},
+        {"", "es_ES.UTF-8", "de_DE.UTF-8", L"es-ES"},
+        {std::nullopt, "", "nl_NL", L"nl-NL"},
+        {std::nullopt, std::nullopt, "sr_RS.UTF-8@latin", L"sr-RS"},
+        {std::nullopt, std::nullopt, "fr", L"fr"},
+        {std::nullopt, std::nullopt, "C", L"en-US"},
+        {std::nullopt, std::nullopt, "POSIX", L"en-US"},
+        {"C.UTF-8", std::nullopt, "de_DE.UTF-8", L"en-US"},
+        {std::nullopt, std::nullopt, "", L"en-US"},
+        {std::nullopt, std::nullopt, std::nullopt, L"en-US"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto platform = Create({{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
+        EXPECT_EQ(platform->SystemDefaultLocaleName(), c.expected)
+            << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " " << c.lang.value_or("-");
+    }
+}
+
+struct LoadCase
+{
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make; // the path to load
+    std::uint32_t errorCode;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedLoad : public NativePlatform, public testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(FailedLoad, GivesTheErrorCodeOfWindows)
+{
+    const auto load = Create()->LoadModule(GetParam().make(m_home.path()));
+    EXPECT_EQ(load.module, nullptr);
+    EXPECT_EQ(load.errorCode, GetParam().errorCode);
+}
+
+fs::path WriteBytes(const fs::path& file, const Bytes& bytes)
+{
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixPlatform, FailedLoad,
+    testing::Values(
+        LoadCase{"MissingFile", [](const fs::path& dir) { return dir / "d3d11.dll"; }, 126},
+        LoadCase{"MissingDirectory", [](const fs::path& dir) { return dir / "nowhere" / "d3d11.dll"; }, 126},
+        LoadCase{"FileAsDirectory",
+                 [](const fs::path& dir) {
+                     WriteFile(dir / "file", "x");
+                     return dir / "file" / "d3d11.dll";
+                 },
+                 126},
+        LoadCase{"Directory",
+                 [](const fs::path& dir) {
+                     fs::create_directory(dir / "d3d11.dll");
+                     return dir / "d3d11.dll";
+                 },
+                 5},
+        LoadCase{"TextFile", [](const fs::path& dir) { return WriteBytes(dir / "d3d11.dll", {'h', 'i'}); }, 193},
+        LoadCase{"EmptyFile", [](const fs::path& dir) { return WriteBytes(dir / "d3d11.dll", {}); }, 193},
+        LoadCase{"X86Dll",
+                 [](const fs::path& dir) {
+                     PeBuilder dll({"D3D11CreateDevice"});
+                     dll.Put16(PeBuilder::Machine, 0x014C);
+                     return WriteBytes(dir / "d3d11.dll", dll.bytes);
+                 },
+                 193},
+        LoadCase{"Executable",
+                 [](const fs::path& dir) {
+                     PeBuilder exe({});
+                     exe.Put16(PeBuilder::Characteristics, 0x0022);
+                     return WriteBytes(dir / "game.exe", exe.bytes);
+                 },
+                 193},
+        LoadCase{"TruncatedDll",
+                 [](const fs::path& dir) {
+                     auto bytes = PeBuilder({"D3D11CreateDevice"}).bytes;
+                     bytes.resize(bytes.size() / 2);
+                     return WriteBytes(dir / "d3d11.dll", bytes);
+                 },
+                 193}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NativePlatform, UnreadableFileIsAccessDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const auto dll = WriteBytes(m_home / "d3d11.dll", PeBuilder({"D3D11CreateDevice"}).bytes);
+    fs::permissions(dll, fs::perms::none);
+    const auto load = Create()->LoadModule(dll);
+    EXPECT_EQ(load.module, nullptr);
+    EXPECT_EQ(load.errorCode, 5u);
+}
+
+const platform::D3D11DeviceRequest HardwareRequest{1, 0, {0xb000}, 7};
+
+TEST_F(NativePlatform, CraftedDllAnswersFromItsExports)
+{
+    const auto withExport = Create()->LoadModule(WriteBytes(m_home / "a.dll", PeBuilder({"D3D11CreateDevice"}).bytes));
+    ASSERT_NE(withExport.module, nullptr);
+    EXPECT_EQ(withExport.errorCode, 0u);
+    EXPECT_TRUE(withExport.module->HasExport("D3D11CreateDevice"));
+    EXPECT_FALSE(withExport.module->HasExport("D3D11CreateDevice1"));
+    EXPECT_FALSE(withExport.module->HasExport(""));
+    EXPECT_EQ(withExport.module->CallD3D11CreateDevice({5, 0, {0xb000}, 7}), platform::posix::D3DInvalidArgument);
+
+    const auto without = Create()->LoadModule(WriteBytes(m_home / "b.dll", PeBuilder({"Other"}).bytes));
+    ASSERT_NE(without.module, nullptr);
+    EXPECT_FALSE(without.module->HasExport("D3D11CreateDevice"));
+    EXPECT_EQ(without.module->CallD3D11CreateDevice(HardwareRequest), static_cast<std::int32_t>(0x8007007F));
+}
+
+#ifdef KLEM_DEMO_DLL
+// The demo payload's d3d11.dll, built by mingw-w64 from the project's sources.
+TEST_F(NativePlatform, RealDllLoadsAndExportsD3D11CreateDevice)
+{
+    const fs::path dll = KLEM_DEMO_DLL;
+    const auto load = Create()->LoadModule(dll);
+    ASSERT_NE(load.module, nullptr) << "error " << load.errorCode;
+    EXPECT_TRUE(load.module->HasExport("D3D11CreateDevice"));
+    EXPECT_FALSE(load.module->HasExport("DllMain"));
+
+    const auto devices = platform::posix::ListVulkanDevices();
+    const bool capable = devices && platform::posix::HasDirect3D11CapableDevice(*devices);
+    EXPECT_EQ(load.module->CallD3D11CreateDevice(HardwareRequest),
+              capable ? platform::posix::D3DOk : platform::posix::D3DUnsupported);
+    EXPECT_EQ(load.module->CallD3D11CreateDevice({1, 0, {0xb100}, 7}), platform::posix::D3DInvalidArgument);
+}
+
+TEST_F(NativePlatform, RealDllCutShortIsABadImage)
+{
+    const auto bytes = ReadFile(KLEM_DEMO_DLL);
+    ASSERT_GT(bytes.size(), 1024u);
+    for (const std::size_t length : {std::size_t{64}, bytes.size() / 2, bytes.size() - 1})
+    {
+        WriteFile(m_home / "cut.dll", bytes.substr(0, length));
+        EXPECT_EQ(Create()->LoadModule(m_home / "cut.dll").errorCode, 193u) << length;
+    }
+}
+#else
+TEST(NativePlatform, RealDllLoadsAndExportsD3D11CreateDevice)
+{
+    GTEST_SKIP() << "mingw-w64 was not found, so the demo d3d11.dll was not built";
+}
+#endif
+
+} // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "TestPrefix.h"
+#include "platform/posix/WineRegistry.h"
+
+using platform::posix::FindRegistryValue;
+using platform::posix::ReadRegistryValue;
+using platform::posix::RegistryValue;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+constexpr char16_t TestKey[] = u"Software\\Test";
+
+// A registry file whose key Software\Test holds valueLines.
+std::string RegistryWith(const std::string& valueLines)
+{
+    return RegistryFileHeader + "[Software\\\\Other] 1700000000\n\"v\"=\"other key\"\n\n" +
+           "[Software\\\\Test] 1700000000\n#time=1d9a2b3c4d5e6f7\n" + valueLines + "\n\n" +
+           "[Software\\\\Test\\\\Sub] 1700000000\n\"v\"=\"sub key\"\n";
+}
+
+// String data as RegQueryValueExW returns it: UTF-16LE units and a NUL unit.
+Bytes Utf16Data(const std::u16string& text)
+{
+    Bytes data;
+    for (const char16_t unit : text)
+        data.insert(data.end(), {static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)});
+    data.insert(data.end(), {0, 0});
+    return data;
+}
+
+struct ValueCase
+{
+    const char* name;
+    std::string lines;
+    std::u16string valueName;
+    std::uint32_t type;
+    Bytes data;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RegistryValueLine : public testing::TestWithParam<ValueCase>
+{
+};
+
+TEST_P(RegistryValueLine, DecodesTypeAndData)
+{
+    const auto& c = GetParam();
+    const auto value = FindRegistryValue(RegistryWith(c.lines), TestKey, c.valueName);
+    ASSERT_TRUE(value.has_value()) << c.lines;
+    EXPECT_EQ(value->type, c.type);
+    EXPECT_EQ(value->data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRegistry, RegistryValueLine,
+    testing::Values(
+        ValueCase{"Plain", R"("v"="plain text")", u"v", 1, Utf16Data(u"plain text")},
+        ValueCase{"EscapedBackslashes", R"("v"="C:\\Program Files\\EA Games\\The Sims 4\\")", u"v", 1,
+                  Utf16Data(u"C:\\Program Files\\EA Games\\The Sims 4\\")},
+        ValueCase{"EscapedQuote", R"("v"="say \"hi\"")", u"v", 1, Utf16Data(u"say \"hi\"")},
+        ValueCase{"HexEscapeTwoDigits", R"("v"="caf\xe9s")", u"v", 1, Utf16Data(u"caf\u00e9s")},
+        ValueCase{"HexEscapeOneDigit", R"("v"="a\x1z")", u"v", 1, Utf16Data(u"a\u0001z")},
+        ValueCase{"HexEscapeThreeDigits", R"("v"="\x3a9")", u"v", 1, Utf16Data(u"\u03a9")},
+        // Wine pads to four digits when a hex digit follows, so the escape ends after four.
+        ValueCase{"HexEscapePaddedBeforeHexDigit", R"("v"="Les\x00a0Sims\x00a04")", u"v", 1,
+                  Utf16Data(u"Les\u00a0Sims\u00a04")},
+        ValueCase{"HexEscapeFourDigits", R"("v"="\x4e2d\x6587")", u"v", 1, Utf16Data(u"\u4e2d\u6587")},
+        ValueCase{"HexEscapeWithoutDigits", R"("v"="\xyz")", u"v", 1, Utf16Data(u"xyz")},
+        ValueCase{"SurrogatePair", R"("v"="\xd83d\xde00")", u"v", 1, Utf16Data(u"\U0001F600")},
+        ValueCase{"ControlEscapes", R"("v"="a\tb\nc")", u"v", 1, Utf16Data(u"a\tb\nc")},
+        ValueCase{"RawUtf8", "\"v\"=\"Fran\xc3\xa7" "ais\"", u"v", 1, Utf16Data(u"Fran\u00e7ais")},
+        ValueCase{"ExpandableString", R"("v"=str(2):"%USERPROFILE%\\Documents")", u"v", 2,
+                  Utf16Data(u"%USERPROFILE%\\Documents")},
+        ValueCase{"MultiStringWithOctalNuls", R"("v"=str(7):"one\0two\0")", u"v", 7,
+                  Utf16Data(std::u16string(u"one\0two\0", 8))},
+        ValueCase{"EmptyString", R"("v"="")", u"v", 1, Utf16Data(u"")},
+        ValueCase{"DefaultValue", R"(@="the default")", u"", 1, Utf16Data(u"the default")},
+        ValueCase{"NameWithEscapes", R"("a \"b\" \\c"="x")", u"a \"b\" \\c", 1, Utf16Data(u"x")},
+        ValueCase{"NameDiffersInCase", R"("Install Dir"="x")", u"INSTALL DIR", 1, Utf16Data(u"x")},
+        ValueCase{"Dword", R"("v"=dword:0000002a)", u"v", 4, Bytes{0x2a, 0, 0, 0}},
+        ValueCase{"DwordHighBits", R"("v"=dword:8765abcd)", u"v", 4, Bytes{0xcd, 0xab, 0x65, 0x87}},
+        ValueCase{"Binary", R"("v"=hex:01,a0,FF)", u"v", 3, Bytes{0x01, 0xa0, 0xff}},
+        ValueCase{"EmptyBinary", R"("v"=hex:)", u"v", 3, Bytes{}},
+        ValueCase{"BinaryWrapped", "\"v\"=hex:01,02,\\\n  03,04,\\\n  05", u"v", 3, Bytes{1, 2, 3, 4, 5}},
+        ValueCase{"TypedBinary", R"("v"=hex(b):2a,00,00,00,00,00,00,00)", u"v", 0xb,
+                  Bytes{0x2a, 0, 0, 0, 0, 0, 0, 0}},
+        ValueCase{"TypedBinaryWrapped", "\"v\"=hex(2):25,00,\\\n  41,00,00,00", u"v", 2,
+                  Bytes{0x25, 0, 0x41, 0, 0, 0}},
+        ValueCase{"CrLfLineEnds", "\"v\"=hex:01,\\\r\n  02\r\n\"w\"=\"x\"\r", u"v", 3, Bytes{1, 2}},
+        ValueCase{"LaterLineWins", "\"v\"=\"first\"\n\"v\"=\"second\"", u"v", 1, Utf16Data(u"second")},
+        ValueCase{"FoundAfterOtherWrappedValue", "\"a\"=hex:01,\\\n  02\n\"v\"=\"after\"", u"v", 1,
+                  Utf16Data(u"after")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MalformedValueLine : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(MalformedValueLine, IsNotFound)
+{
+    EXPECT_FALSE(FindRegistryValue(RegistryWith(GetParam()), TestKey, u"v").has_value()) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineRegistry, MalformedValueLine,
+                         testing::Values(R"("v"="unterminated)", R"("v"="ends in escape\)", R"("v"=dword:xyz)",
+                                         R"("v"=dword:123456789)", R"("v"=hex:01,zz)", R"("v"=hex:012)",
+                                         "\"v\"=hex:01,\\\n  zz", "\"v\"=str(2)\"x\"", R"("v"=str(:"x")",
+                                         R"("v"=unknown:12)", R"("v" "x")", R"("v)", R"(v="x")"));
+
+TEST(WineRegistry, MatchesKeyNamesIgnoringCase)
+{
+    const auto text = RegistryFileHeader + "[SOFTWARE\\\\MAXIS\\\\THE SIMS 4] 1\n\"Install Dir\"=\"D:\\\\Sims\"\n";
+    const auto value = FindRegistryValue(text, u"Software\\Maxis\\The Sims 4", u"install dir");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(platform::posix::RegistryValueText(*value), u"D:\\Sims");
+}
+
+TEST(WineRegistry, LooksOnlyInTheNamedKey)
+{
+    const auto text = RegistryWith("\"w\"=\"x\"");
+    EXPECT_FALSE(FindRegistryValue(text, TestKey, u"v").has_value());
+    EXPECT_FALSE(FindRegistryValue(text, u"Software", u"v").has_value());
+    EXPECT_EQ(FindRegistryValue(text, u"Software\\Test\\Sub", u"v")->data, Utf16Data(u"sub key"));
+}
+
+TEST(WineRegistry, NeedsWinesHeader)
+{
+    const std::string body = "[Software\\\\Test] 1\n\"v\"=\"x\"\n";
+    for (const std::string& text : {body, "REGEDIT4\n" + body, std::string()})
+        EXPECT_FALSE(FindRegistryValue(text, TestKey, u"v").has_value()) << text;
+}
+
+TEST(WineRegistry, HexDataContinuedPastTheEndOfTheFileIsNotFound)
+{
+    const auto text = RegistryFileHeader + "[Software\\\\Test] 1\n\"v\"=hex:01,\\";
+    EXPECT_FALSE(FindRegistryValue(text, TestKey, u"v").has_value());
+    EXPECT_TRUE(FindRegistryValue(text + "\n  02", TestKey, u"v").has_value());
+}
+
+TEST(WineRegistry, DamagedKeyLineEndsTheKeyBefore)
+{
+    const auto text = RegistryWith("\"v\"=\"x\"\n[Software\\\\Broken\n\"v\"=\"y\"");
+    EXPECT_EQ(FindRegistryValue(text, TestKey, u"v")->data, Utf16Data(u"x"));
+}
+
+// However a file is cut off, a value is either read whole or not at all.
+TEST(WineRegistry, FileCutAnywhereNeverYieldsAPartialValue)
+{
+    const std::string line = R"("v"="C:\\Games\\The\x00a0Sims 4\\")";
+    const auto text = RegistryWith(line);
+    const auto lineEnd = text.find(line) + line.size();
+    for (std::size_t length = 0; length <= text.size(); ++length)
+    {
+        const auto value = FindRegistryValue(std::string_view(text).substr(0, length), TestKey, u"v");
+        EXPECT_EQ(value.has_value(), length >= lineEnd) << length;
+        if (value)
+        {
+            EXPECT_EQ(value->data, Utf16Data(u"C:\\Games\\The\u00a0Sims 4\\"));
+        }
+    }
+}
+
+TEST(WineRegistry, BinaryGarbageIsNotFound)
+{
+    std::string garbage = RegistryFileHeader + "[Software\\\\Test] 1\n\"v\"=";
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919) % 256);
+    EXPECT_NO_THROW(EXPECT_FALSE(FindRegistryValue(garbage + "\"x", TestKey, u"v").has_value()));
+}
+
+TEST(WineRegistry, ReadsFromFileAndMissingFileIsNotFound)
+{
+    const TempDir dir;
+    WriteFile(dir / "system.reg", RegistryWith(R"("v"=dword:00000001)"));
+    EXPECT_EQ(ReadRegistryValue(dir / "system.reg", TestKey, u"v")->data, (Bytes{1, 0, 0, 0}));
+    EXPECT_FALSE(ReadRegistryValue(dir / "missing.reg", TestKey, u"v").has_value());
+    EXPECT_FALSE(ReadRegistryValue(dir.path(), TestKey, u"v").has_value());
+}
+
+TEST(WineRegistry, ValueTextStopsAtFirstNul)
+{
+    const RegistryValue value{7, Utf16Data(std::u16string(u"one\0two\0", 8))};
+    EXPECT_EQ(platform::posix::RegistryValueText(value), u"one");
+    EXPECT_EQ(platform::posix::RegistryValueText(RegistryValue{3, Bytes{'a', 0, 'b'}}), u"a");
+}
+
+TEST(WineRegistry, ConvertsBetweenUtf16AndUtf8)
+{
+    const std::u16string text = u"Les\u00a0Sims 4 \u4e2d \U0001F600";
+    EXPECT_EQ(platform::posix::Utf16ToUtf8(text), u8"Les\u00a0Sims 4 \u4e2d \U0001F600");
+    EXPECT_EQ(platform::posix::WideToUtf16(L"Les\u00a0Sims 4 \u4e2d \U0001F600"), text);
+    EXPECT_EQ(platform::posix::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+} // namespace
