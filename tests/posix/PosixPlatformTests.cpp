@@ -306,7 +306,7 @@ TEST_F(NativePlatform, RealDllCutShortIsABadImage)
     }
 }
 #else
-TEST(NativePlatform, RealDllLoadsAndExportsD3D11CreateDevice)
+TEST_F(NativePlatform, RealDllLoadsAndExportsD3D11CreateDevice)
 {
     GTEST_SKIP() << "mingw-w64 was not found, so the demo d3d11.dll was not built";
 }
