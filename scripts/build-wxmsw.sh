@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Builds wxWidgets for MSW (static, Unicode, release) with mingw-w64 from
+# Debian's own source package of the wxWidgets that libwxgtk3.2-dev comes from,
+# and installs it into a cache keyed by that package's version. A second run
+# finds the finished cache and returns at once.
+#
+# Prints the installation prefix (which holds bin/wx-config) as its last line.
+#
+# Environment:
+#   KLEM_WXMSW_CACHE   folder holding the cached builds
+#                      (default /var/cache/klem-installer, or ~/.cache/klem-installer
+#                      when that is not writable)
+#   KLEM_WXMSW_JOBS    parallel make jobs (default 2)
+set -euo pipefail
+
+host=x86_64-w64-mingw32
+source_package=wxwidgets3.2
+reference_binary=libwxgtk3.2-dev
+jobs=${KLEM_WXMSW_JOBS:-2}
+
+log() { echo "build-wxmsw: $*" >&2; }
+
+default_cache() {
+  local system=/var/cache/klem-installer
+  if mkdir -p "$system" 2>/dev/null && [ -w "$system" ]; then
+    echo "$system"
+  else
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/klem-installer"
+  fi
+}
+
+# The Debian version of the wxWidgets source that the GTK build on this machine
+# was made from, so that both builds are of the same code.
+debian_version() {
+  local version
+  version=$(dpkg-query -W -f='${source:Version}' "$reference_binary" 2>/dev/null || true)
+  if [ -z "$version" ]; then
+    version=$(apt-cache show --no-all-versions "$reference_binary" 2>/dev/null \
+      | sed -n 's/^Version: //p' | head -n1)
+  fi
+  [ -n "$version" ] || { log "cannot tell the version of $reference_binary"; exit 1; }
+  echo "$version"
+}
+
+# deb-src entries made from the machine's own deb entries, so the source comes
+# from the same archive as the installed packages.
+write_source_entries() {
+  local target=$1
+  local sources
+  for sources in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$sources" ] || continue
+    sed -e 's/^Types:.*/Types: deb-src/' "$sources" > "$target/$(basename "$sources")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$target/from-sources-list.list"
+  fi
+}
+
+fetch_source() {
+  local version=$1 workdir=$2
+  local aptdir=$workdir/apt
+  mkdir -p "$aptdir/sources.list.d" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
+  write_source_entries "$aptdir/sources.list.d"
+  local apt_options=(
+    -o Dir::Etc::sourcelist=/dev/null
+    -o Dir::Etc::sourceparts="$aptdir/sources.list.d"
+    -o Dir::State::Lists="$aptdir/lists"
+    -o Dir::Cache="$aptdir/cache"
+    -o APT::Sandbox::User=root
+  )
+  log "fetching the source index"
+  apt-get "${apt_options[@]}" -qq update >&2
+  log "fetching $source_package $version"
+  (cd "$workdir" && apt-get "${apt_options[@]}" -qq source "$source_package=$version" >&2)
+}
+
+configure_flags() {
+  local prefix=$1
+  echo --prefix="$prefix" --host="$host" --build="$(gcc -dumpmachine)" \
+    --with-msw --disable-shared --disable-debug --enable-unicode \
+    --without-libpng --without-libjpeg --without-libtiff --without-zlib \
+    --without-expat --without-liblzma --without-opengl --disable-zipstream \
+    --disable-xrc --disable-aui --disable-ribbon --disable-propgrid \
+    --disable-richtext --disable-stc --disable-webview --disable-mediactrl \
+    --disable-sound --disable-svg --disable-precomp-headers
+}
+
+build_into() {
+  local prefix=$1 workdir=$2
+  local srcdir
+  srcdir=$(find "$workdir" -mindepth 1 -maxdepth 1 -type d -name 'wxwidgets*' | head -n1)
+  [ -n "$srcdir" ] || { log "the source package did not unpack"; exit 1; }
+  mkdir -p "$workdir/build"
+  cd "$workdir/build"
+  log "configuring"
+  # shellcheck disable=SC2046
+  CC=$host-gcc-posix CXX=$host-g++-posix WINDRES=$host-windres \
+    "$srcdir/configure" $(configure_flags "$prefix") >"$workdir/configure.log" 2>&1 \
+    || { tail -n 40 "$workdir/configure.log" >&2; exit 1; }
+  log "building with $jobs jobs"
+  make -j"$jobs" >"$workdir/make.log" 2>&1 || { tail -n 40 "$workdir/make.log" >&2; exit 1; }
+  make install >"$workdir/install.log" 2>&1 || { tail -n 40 "$workdir/install.log" >&2; exit 1; }
+}
+
+main() {
+  local cache=${KLEM_WXMSW_CACHE:-$(default_cache)}
+  local version
+  version=$(debian_version)
+  local prefix=$cache/wxmsw-$version
+  local stamp=$prefix/.klem-complete
+  mkdir -p "$cache"
+
+  # One build at a time per cache; a run that waited finds the finished one.
+  exec 9>"$cache/.wxmsw-$version.lock"
+  flock 9
+
+  # The stamp holds the configure flags of the finished build: a build made
+  # with other flags is made again.
+  local flags
+  flags=$(configure_flags "$prefix")
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$flags" ]; then
+    log "cached: $prefix"
+    echo "$prefix"
+    return
+  fi
+
+  local workdir
+  workdir=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-wxmsw.XXXXXX")
+  trap 'rm -rf "$workdir"' EXIT
+  rm -rf "$prefix"
+  fetch_source "$version" "$workdir"
+  (build_into "$prefix" "$workdir")
+  "$prefix/bin/wx-config" --version >/dev/null
+  echo "$flags" > "$stamp"
+  log "installed into $prefix"
+  echo "$prefix"
+}
+
+main "$@"

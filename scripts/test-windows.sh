@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its test suites with mingw-w64 into
+# build/windows and runs them with CTest, each test under Wine (the toolchain's
+# emulator) on a virtual display, in a Wine prefix made for this run alone.
+#
+# Environment:
+#   KLEM_WINDOWS_BUILD_DIR  build folder (default build/windows)
+#   KLEM_WXMSW_CACHE        where the wxWidgets and GoogleTest builds are cached
+#   KLEM_BUILD_GUI          ON (default) or OFF: OFF builds the engine and its tests only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KLEM_WINDOWS_BUILD_DIR:-$root/build/windows}
+gui=${KLEM_BUILD_GUI:-ON}
+host=x86_64-w64-mingw32
+
+log() { echo "test-windows: $*" >&2; }
+seconds() { date +%s; }
+
+cache_dir() {
+  local system=/var/cache/klem-installer
+  if [ -n "${KLEM_WXMSW_CACHE:-}" ]; then
+    echo "$KLEM_WXMSW_CACHE"
+  elif mkdir -p "$system" 2>/dev/null && [ -w "$system" ]; then
+    echo "$system"
+  else
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/klem-installer"
+  fi
+}
+
+# Debian ships GoogleTest as source only; build it once with the cross
+# compiler, keyed by the package's version.
+build_googletest() {
+  local cache=$1
+  local version
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  local prefix=$cache/googletest-mingw-$version
+  mkdir -p "$cache"
+  exec 8>"$cache/.googletest-$version.lock"
+  flock 8
+  if [ ! -f "$prefix/.klem-complete" ]; then
+    log "building GoogleTest $version for Windows"
+    local work
+    work=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-gtest.XXXXXX")
+    cmake -S /usr/src/googletest -B "$work" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -Dgtest_disable_pthreads=OFF >"$work/configure.log"
+    cmake --build "$work" -j2 >"$work/build.log"
+    cmake --install "$work" >"$work/install.log"
+    rm -rf "$work"
+    touch "$prefix/.klem-complete"
+  fi
+  exec 8>&-
+  echo "$prefix"
+}
+
+# A fresh prefix with the test drives in place; its server then stays up for
+# the whole run, so each test program starts quickly.
+new_wine_prefix() {
+  local prefix
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/klem-wine.XXXXXX")
+  WINEPREFIX=$prefix wine wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$prefix wineserver -w
+  WINEPREFIX=$prefix "$root/tests/windows/wine-drives.sh"
+  WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
+  echo "$prefix"
+}
+
+main() {
+  "$root/scripts/install-deps.sh"
+  local started cache wx gtest
+  started=$(seconds)
+  cache=$(cache_dir)
+
+  local cmake_options=(
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+    -DCMAKE_BUILD_TYPE=Release
+    -DKLEM_BUILD_GUI="$gui"
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+  )
+  if [ "$gui" = ON ]; then
+    wx=$(KLEM_WXMSW_CACHE=$cache "$root/scripts/build-wxmsw.sh" | tail -n1)
+    cmake_options+=(-DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config")
+  fi
+  gtest=$(build_googletest "$cache")
+  cmake_options+=(-DGTest_DIR="$gtest/lib/cmake/GTest")
+  log "toolchain ready after $(( $(seconds) - started )) s"
+
+  cmake -S "$root" -B "$build" -G Ninja "${cmake_options[@]}"
+  cmake --build "$build" -j2
+  log "built after $(( $(seconds) - started )) s"
+
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  WINEPREFIX=$(new_wine_prefix)
+  export WINEPREFIX
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+  log "Wine prefix $WINEPREFIX ready after $(( $(seconds) - started )) s"
+
+  xvfb-run -a -s '-screen 0 1600x1200x24' \
+    ctest --test-dir "$build" --output-on-failure -j2
+  log "finished after $(( $(seconds) - started )) s"
+}
+
+main "$@"

@@ -1,0 +1,85 @@
+// Game discovery through the Win32 layer against the machine state of the
+// test run's own Wine prefix: the game's registry key, drives linked in by
+// wine-drives.sh, and the user's documents folder. These tests change
+// machine-wide state, so they run only under Wine and one at a time.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "GameLocations.h"
+#include "PathText.h"
+#include "WineSupport.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::wstring GameKey = L"SOFTWARE\\Maxis\\The Sims 4";
+
+class GameDiscovery : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!RunningUnderWine())
+            GTEST_SKIP() << "changes machine state; runs only in the test run's Wine prefix";
+    }
+};
+
+bool DriveExists(char letter)
+{
+    return (platform::CurrentPlatform().LogicalDriveMask() & (1u << (letter - 'A'))) != 0;
+}
+
+TEST_F(GameDiscovery, DriveScanSkipsFloppiesAndTakesTheFirstDriveInCandidateOrder)
+{
+    // wine-drives.sh puts the game on A: and B: (EA Games), E: (Steam) and F: (EA Games).
+    for (const char letter : {'A', 'B', 'E', 'F'})
+        ASSERT_TRUE(DriveExists(letter)) << letter << ": is missing; wine-drives.sh adds it before Wine starts";
+    ASSERT_FALSE(platform::CurrentPlatform().QueryMachineRegistryValue(GameKey, L"Install Dir", 260).has_value())
+        << "the game's registry value is set, so no drive would be scanned";
+
+    EXPECT_EQ(FindGameDirectory(),
+              fs::path(L"E:\\Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\"));
+}
+
+class GameRegistryValue : public GameDiscovery, public testing::WithParamInterface<const wchar_t*>
+{
+};
+
+TEST_P(GameRegistryValue, IsReturnedAsStoredWithoutScanningDrives)
+{
+    const std::wstring stored = GetParam();
+    const MachineRegistryKey key(GameKey);
+    ASSERT_TRUE(key.Created());
+    ASSERT_TRUE(key.Set(L"Install Dir", REG_SZ, stored.c_str(), (stored.size() + 1) * sizeof(wchar_t)));
+
+    EXPECT_EQ(FindGameDirectory(), fs::path(stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GameRegistryValue,
+                         testing::Values(L"C:\\Nowhere\\The Sims 4\\", // no game there, still taken
+                                         L""),                         // a present, empty path
+                         [](const auto& info) { return info.index == 0 ? "NotAGame" : "Empty"; });
+
+TEST_F(GameDiscovery, DocumentsDirectoryIsFoundInTheUsersDocuments)
+{
+    ForgetUserDocumentsDirectory();
+    const fs::path publisher = GetUserDocumentsDirectory() / PublisherFolderName;
+    ASSERT_FALSE(fs::exists(publisher)) << "left over from an earlier run";
+    const auto locale = platform::CurrentPlatform().SystemDefaultLocaleName();
+    ASSERT_TRUE(locale.has_value());
+    const fs::path game = publisher / PathFromUtf8(GameFolderNamesForLocale(*locale).front());
+
+    fs::create_directories(game / L"Mods");
+    EXPECT_EQ(FindDocumentsDirectory(), std::nullopt) << "Options.ini is still missing";
+    std::ofstream(game / L"Options.ini") << "[options]\n";
+    EXPECT_EQ(FindDocumentsDirectory(), game);
+
+    fs::remove_all(publisher);
+}
+
+} // namespace
