@@ -1,0 +1,177 @@
+#include "LogWidget.h"
+
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/strconv.h>
+#include <wx/wfstream.h>
+
+namespace
+{
+const char* const DocumentStart = "<html><body>\n";
+const char* const DocumentEnd = "</body></html>\n";
+
+const char* const LineEnd = "</font><br />\n";
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+
+// Messages are UTF-8. A byte that is not valid UTF-8 becomes a private-use
+// character of its own instead of emptying the whole message.
+wxString DecodeUtf8(const std::string& bytes)
+{
+    const wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (!decoded.empty() || bytes.empty())
+        return decoded;
+    const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return wxString(bytes.data(), lenient, bytes.size());
+}
+} // namespace
+
+wxString LogMessageMarkup(const std::string& message)
+{
+    return DecodeUtf8(EscapeHtml(message));
+}
+
+LogWidget::LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                     const wxString& name)
+    : UI_LogWidget(parent, id, pos, size, style, name), m_document(DocumentStart)
+{
+    m_htmlWindow->SetPage(m_document);
+    // A page that becomes visible shows every message logged so far.
+    if (parent)
+        parent->Bind(wxEVT_SHOW, &LogWidget::OnParentShown, this);
+}
+
+LogWidget::~LogWidget()
+{
+    if (GetParent())
+        GetParent()->Unbind(wxEVT_SHOW, &LogWidget::OnParentShown, this);
+    // The window is going away with the panel: close the document without
+    // another render nobody would see.
+    m_document += DocumentEnd;
+}
+
+void LogWidget::LogInfo(const std::string& message)
+{
+    Append("<font face=\"Courier New\">", message, LineEnd);
+}
+
+void LogWidget::LogWarning(const std::string& message)
+{
+    Append("<font face=\"Courier New\" color=\"#ffaa00\">", message, LineEnd);
+}
+
+void LogWidget::LogError(const std::string& message)
+{
+    Append("<font face=\"Courier New\" color=\"#ff0000\"><b>", message, "</b></font><br />\n");
+}
+
+void LogWidget::LogSimulation(const std::string& message)
+{
+    Append("<font face=\"Courier New\" color=\"#aa55ff\"><i>", message, "</i></font><br />\n");
+}
+
+wxString LogWidget::PageSource()
+{
+    Render();
+    return *m_htmlWindow->GetParser()->GetSource();
+}
+
+wxString LogWidget::ToText()
+{
+    Render();
+    return m_htmlWindow->ToText();
+}
+
+void LogWidget::OnSaveLog(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, wxGetTranslation("Save log as..."), wxEmptyString, wxGetTranslation("Log.txt"),
+                        wxEmptyString, wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+
+    const wxString path = dialog.GetPath();
+    if (wxFileExists(path))
+    {
+        wxMessageDialog question(nullptr, wxGetTranslation("File exists. Overwrite?"),
+                                 wxGetTranslation("File Exists"), wxYES_NO);
+        if (question.ShowModal() == wxID_NO)
+            return;
+    }
+    WriteLogFile(path);
+}
+
+void LogWidget::OnCopyLog(wxCommandEvent&)
+{
+    const wxString text = ToText();
+    wxTheClipboard->Open();
+    // The clipboard takes ownership of the data object.
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
+void LogWidget::Append(const char* opening, const std::string& message, const char* closing)
+{
+    m_document += opening;
+    m_document += LogMessageMarkup(message);
+    m_document += closing;
+    ScheduleRender();
+}
+
+void LogWidget::ScheduleRender()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    // Runs on the next turn of the event loop, after the caller (usually the
+    // engine, running inside a page handler) has logged everything it had.
+    CallAfter(&LogWidget::Render);
+}
+
+void LogWidget::Render()
+{
+    if (!m_renderPending)
+        return;
+    m_renderPending = false;
+    m_htmlWindow->SetPage(m_document);
+}
+
+void LogWidget::OnParentShown(wxShowEvent& event)
+{
+    if (event.IsShown())
+        Render();
+    event.Skip();
+}
+
+void LogWidget::WriteLogFile(const wxString& path)
+{
+    wxFileOutputStream stream(path);
+    if (!stream.IsOk())
+    {
+        wxMessageDialog notice(nullptr,
+                               wxGetTranslation("The contexts of your log could not be saved to the specified location."),
+                               wxGetTranslation("Unable to Save Log"), wxOK);
+        notice.ShowModal();
+        return;
+    }
+    const std::string bytes = ToText().utf8_string();
+    stream.WriteAll(bytes.data(), bytes.size());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "InstallLogger.h"
+#include "UI_LogWidget.h"
+
+// The GUI's InstallLogger: every message becomes one line of an HTML document,
+// formatted by level, that the panel's HTML window shows.
+//
+// The document only ever grows. It is kept here and handed to the HTML window
+// at most once per turn of the event loop, because re-parsing the whole
+// document for every message makes a long log quadratic. Whatever reads the
+// log (the page source, the plain text, save and copy) brings the window up
+// to date first.
+class LogWidget : public UI_LogWidget, public InstallLogger
+{
+public:
+    LogWidget(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+              const wxString& name = wxEmptyString);
+    ~LogWidget() override;
+
+    void LogInfo(const std::string& message) override;
+    void LogWarning(const std::string& message) override;
+    void LogError(const std::string& message) override;
+    void LogSimulation(const std::string& message) override;
+
+    // The HTML source of the page the window shows, every message included.
+    wxString PageSource();
+    // The rendered log as plain text, one message per line.
+    wxString ToText();
+
+protected:
+    void OnSaveLog(wxCommandEvent& event) override;
+    void OnCopyLog(wxCommandEvent& event) override;
+
+private:
+    void Append(const char* opening, const std::string& message, const char* closing);
+    void ScheduleRender();
+    void Render();
+    void OnParentShown(wxShowEvent& event);
+    void WriteLogFile(const wxString& path);
+
+    wxString m_document;
+    bool m_renderPending = false;
+};
+
+// The text of a message as the log shows it: UTF-8 decoded, with the
+// characters that HTML would read as markup escaped.
+wxString LogMessageMarkup(const std::string& message);

@@ -1,0 +1,53 @@
+#include "GuiTestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/log.h>
+
+namespace
+{
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit assertion in " << function.utf8_string() << ": "
+                                          << condition.utf8_string() << " " << message.utf8_string();
+}
+// Consulted after the hook of any wxTEST_DIALOG: a modal window that no test
+// expected fails the test and is cancelled instead of waiting for a user.
+class UnexpectedModalHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected modal window \"" << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+int RunGuiTests(int argc, char** argv, wxApp* app)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    wxSetAssertHandler(FailOnAssert);
+    // The toolkit's own error reports go to the terminal instead of message
+    // boxes that no test expects.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
+    UnexpectedModalHook fallback;
+    fallback.Register();
+
+    const int result = RUN_ALL_TESTS();
+    fallback.Unregister();
+    wxEntryCleanup();
+    return result;
+}
