@@ -17,14 +17,17 @@ const char* const SimulateCreateDirectories = "Simulate: std::filesystem::create
 // Existence follows links and raises when the status cannot be read.
 bool Exists(const fs::path& path)
 {
-    return fs::exists(fs::status(path));
+    return platform::CurrentPlatform().Exists(path);
 }
 
 // A link to a directory is not a directory here: working through it would
-// reach files outside the tree being worked on.
+// reach files outside the tree being worked on. A status that cannot be read
+// (a Windows stream path, for one) is no directory; removing the entry then
+// reports the real trouble.
 bool IsRealDirectory(const fs::path& path)
 {
-    return !platform::CurrentPlatform().IsLink(path) && fs::is_directory(fs::status(path));
+    std::error_code unreadable;
+    return !platform::CurrentPlatform().IsLink(path) && fs::is_directory(fs::status(path, unreadable));
 }
 
 // The directories whose copy is under way, outermost first.
@@ -198,7 +201,7 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
         logger->LogSimulation(SimulateRemove);
         return;
     }
-    if (!fs::remove(target))
+    if (!platform::CurrentPlatform().RemoveFile(target))
         throw InstallError("Unable to remove file: file doesn't exist");
 }
 

@@ -58,7 +58,7 @@ bool TestLoadLibrary(InstallLogger* logger, const fs::path& path)
 bool UnblockFile(const fs::path& path, FileOpFlags flags, InstallLogger* logger)
 {
     const fs::path mark = PathFromUtf8(PathToUtf8(path) + ZoneIdentifierSuffix);
-    if (fs::exists(mark))
+    if (platform::CurrentPlatform().Exists(mark))
     {
         RemovePath(mark, flags, logger);
         logger->LogSimulation("KLEM DLL unblocked");

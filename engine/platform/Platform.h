@@ -74,6 +74,15 @@ public:
 
     // Whether path is itself a symbolic link or junction, without following it.
     virtual bool IsLink(const std::filesystem::path& path) const;
+
+    // Whether something exists at path, following links. On Windows path may name
+    // an NTFS stream of a file ("file:stream"). Raises the filesystem library's
+    // error when the query fails for a reason other than absence.
+    virtual bool Exists(const std::filesystem::path& path) const;
+
+    // Removes the file (or stream, or link) at path; false when nothing was there.
+    // Raises the filesystem library's error when the system refuses.
+    virtual bool RemoveFile(const std::filesystem::path& path) const;
 };
 
 // The process's platform: the native one unless a test replaced it.
