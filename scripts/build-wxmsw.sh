@@ -18,6 +18,8 @@ source_package=wxwidgets3.2
 reference_binary=libwxgtk3.2-dev
 jobs=${KLEM_WXMSW_JOBS:-2}
 
+workdir= # the source and build tree of this run, removed when the script ends
+
 log() { echo "build-wxmsw: $*" >&2; }
 
 default_cache() {
@@ -124,7 +126,6 @@ main() {
     return
   fi
 
-  local workdir
   workdir=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-wxmsw.XXXXXX")
   trap 'rm -rf "$workdir"' EXIT
   rm -rf "$prefix"
