@@ -10,7 +10,11 @@ set(CMAKE_CXX_COMPILER ${KLEM_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${KLEM_MINGW_TRIPLE}-windres)
 set(CMAKE_OBJDUMP ${KLEM_MINGW_TRIPLE}-objdump)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${KLEM_MINGW_TRIPLE})
+# Libraries and packages come from mingw-w64's own tree, or from the trees of
+# cross-built dependencies named in KLEM_WINDOWS_PREFIXES (the wxWidgets and
+# GoogleTest builds of scripts/test-windows.sh).
+set(KLEM_WINDOWS_PREFIXES "" CACHE STRING "Install trees of cross-built dependencies")
+set(CMAKE_FIND_ROOT_PATH /usr/${KLEM_MINGW_TRIPLE} ${KLEM_WINDOWS_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -76,11 +76,10 @@ main() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
     -DCMAKE_BUILD_TYPE=Release
     -DKLEM_BUILD_GUI="$gui"
-    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
   )
   if [ "$gui" = ON ]; then
     wx=$(KLEM_WXMSW_CACHE=$cache "$root/scripts/build-wxmsw.sh" | tail -n1)
-    cmake_options+=(-DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config")
+    cmake_options+=(-DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" -DKLEM_WINDOWS_PREFIXES="$wx")
   fi
   gtest=$(build_googletest "$cache")
   cmake_options+=(-DGTest_DIR="$gtest/lib/cmake/GTest")

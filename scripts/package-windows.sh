@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Windows release archive KLEMInstaller-<version>-win64.zip in the
+# checkout's top folder: the installer, cross-built with mingw-w64 against the
+# cached wxWidgets for MSW, and a short text on how to use it. The mod's own
+# files (and the demo payload) are not part of it.
+#
+# Environment:
+#   KLEM_PACKAGE_BUILD_DIR  build folder (default build/windows-package)
+#   KLEM_WXMSW_CACHE        where the wxWidgets build is cached
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KLEM_PACKAGE_BUILD_DIR:-$root/build/windows-package}
+
+"$root/scripts/install-deps.sh"
+wx=$("$root/scripts/build-wxmsw.sh" | tail -n1)
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKLEM_BUILD_TESTS=OFF \
+  -DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" -DKLEM_WINDOWS_PREFIXES="$wx"
+cmake --build "$build" -j2 --target KLEMInstaller
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+archive=$root/KLEMInstaller-$version-win64.zip
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+
+cp "$(find "$build" -name KLEMInstaller.exe -type f | head -n1)" "$staging/KLEMInstaller.exe"
+x86_64-w64-mingw32-strip "$staging/KLEMInstaller.exe"
+# Windows' Notepad and friends expect CR LF line ends.
+sed 's/$/\r/' "$root/resources/HowToUse.txt" > "$staging/How to use.txt"
+
+rm -f "$archive"
+(cd "$staging" && zip -q -X "$archive" KLEMInstaller.exe "How to use.txt")
+unzip -l "$archive"
+echo "$archive"
