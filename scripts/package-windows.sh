@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows release archive KLEMInstaller-<version>-win64.zip in the
-# checkout's top folder: the installer, cross-built with mingw-w64 against the
+# Builds the Windows release archive build/KLEMInstaller-<version>-win64.zip:
+# the installer, cross-built with mingw-w64 against the
 # cached wxWidgets for MSW, and a short text on how to use it. The mod's own
 # files (and the demo payload) are not part of it.
 #
@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" -j2 --target KLEMInstaller
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-archive=$root/KLEMInstaller-$version-win64.zip
+archive=$root/build/KLEMInstaller-$version-win64.zip
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 
