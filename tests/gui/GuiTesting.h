@@ -36,9 +36,19 @@ class wxExpectModal<wxDirDialog> : public wxExpectModalBase<wxDirDialog>
 public:
     explicit wxExpectModal(const wxString& path, int result = wxID_OK) : m_path(path), m_result(result) {}
 
+    // The same, failing the test unless the picker's title is title.
+    wxExpectModal(const wxString& path, int result, const wxString& title)
+        : m_path(path), m_result(result), m_title(title)
+    {
+    }
+
 protected:
     int OnInvoked(wxDirDialog* dialog) const override
     {
+        if (!m_title.empty())
+        {
+            EXPECT_EQ(dialog->GetMessage().utf8_string(), m_title.utf8_string());
+        }
         dialog->wxDirDialogBase::SetPath(m_path);
         return m_result;
     }
@@ -46,6 +56,7 @@ protected:
 private:
     wxString m_path;
     int m_result;
+    wxString m_title;
 };
 
 // Answers a file dialog with path. GTK's chooser takes a new folder only once
@@ -70,6 +81,9 @@ struct ShownMessage
     wxString message;
     long style = 0;
     wxWindow* parent = nullptr;
+    wxString yesLabel;
+    wxString noLabel;
+    wxString cancelLabel;
 };
 
 // Answers one wxMessageDialog (or wxMessageBox) and records what it showed.
@@ -88,8 +102,9 @@ protected:
     {
         EXPECT_EQ(dialog->GetCaption().utf8_string(), m_caption.utf8_string());
         if (m_shown)
-            *m_shown = {dialog->GetCaption(), dialog->GetMessage(), dialog->GetMessageDialogStyle(),
-                        dialog->GetParent()};
+            *m_shown = {dialog->GetCaption(),  dialog->GetMessage(), dialog->GetMessageDialogStyle(),
+                        dialog->GetParent(),   dialog->GetYesLabel(), dialog->GetNoLabel(),
+                        dialog->GetCancelLabel()};
         return m_answer;
     }
 

@@ -1,0 +1,81 @@
+#include "KLEMInstaller.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+namespace
+{
+const char* const ModeCaption = "What's Up?";
+const char* const ModeMessage =
+    "Welcome to the KLEM installation tool!\n\nThis tool can help you install KLEM or uninstall if you have "
+    "previously installed KLEM and would like to remove it.\n\nWhat are we doing today?";
+} // namespace
+
+KLEMInstaller::KLEMInstaller() = default;
+
+// Only reached when the process did not end through Exit().
+KLEMInstaller::~KLEMInstaller() = default;
+
+bool KLEMInstaller::OnInit()
+{
+    return wxApp::OnInit();
+}
+
+void KLEMInstaller::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    wxApp::OnInitCmdLine(parser);
+    parser.AddOption("m", "mode", "Choose the mode the installer runs in.", wxCMD_LINE_VAL_STRING, 0);
+    parser.AddSwitch("s", "simulate", "Do a simulated run of the (un)installation.", 0);
+}
+
+bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    if (!wxApp::OnCmdLineParsed(parser))
+        return false;
+
+    int mode = ModeFromCommandLine(parser);
+    const unsigned int simulate = parser.Found("simulate") ? 1 : 0;
+    if (mode == wxID_CANCEL)
+        mode = AskWizardMode();
+    RunWizard(mode, simulate);
+
+    // With no main loop running, Exit() ends the process with status -1.
+    Exit();
+    return false;
+}
+
+void KLEMInstaller::RunWizard(int mode, unsigned int simulate)
+{
+    if (mode == wxID_YES)
+    {
+        m_installWizard = std::make_unique<InstallWizard>(simulate);
+        m_installWizard->RunWizard(m_installWizard->m_pages[0]);
+        m_installWizard.reset();
+    }
+    else if (mode == wxID_NO)
+    {
+        m_uninstallWizard = std::make_unique<UninstallWizard>(simulate);
+        m_uninstallWizard->RunWizard(m_uninstallWizard->m_pages[0]);
+        m_uninstallWizard.reset();
+    }
+}
+
+int ModeFromCommandLine(const wxCmdLineParser& parser)
+{
+    wxString value;
+    if (!parser.Found("mode", &value))
+        return wxID_CANCEL;
+    if (value == "install")
+        return wxID_YES;
+    if (value == "uninstall")
+        return wxID_NO;
+    return wxID_CANCEL;
+}
+
+int AskWizardMode()
+{
+    wxMessageDialog dialog(nullptr, wxGetTranslation(ModeMessage), wxGetTranslation(ModeCaption),
+                           wxYES | wxNO | wxCANCEL | wxCENTRE);
+    dialog.SetYesNoCancelLabels("Install", "Uninstall", "Cancel");
+    return dialog.ShowModal();
+}

@@ -1,0 +1,133 @@
+// Shows every page of both wizards on the display and saves a picture of each
+// (with ImageMagick's import), for looking at the layout. Not a test.
+//
+//   klem_gui_screenshots <output folder>
+//
+// Run it under a virtual display, in a payload folder, with WINEPREFIX set to
+// a demo sandbox's prefix (scripts/make-demo-sandbox.sh). Every message window
+// is answered Yes/OK without being shown; their captions are printed.
+
+#include <iostream>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/html/htmlwin.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "InstallWizard.h"
+#include "LogWidget.h"
+#include "UninstallWizard.h"
+
+namespace
+{
+class AnswerEverything : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* const message = dynamic_cast<wxMessageDialog*>(dialog))
+        {
+            std::cout << "message window: " << message->GetCaption().utf8_string() << "\n";
+            return message->GetMessageDialogStyle() & wxYES_NO ? wxID_YES : wxID_OK;
+        }
+        std::cout << "dialog cancelled: " << dialog->GetTitle().utf8_string() << "\n";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void Settle()
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(25);
+    }
+}
+
+void Capture(wxWindow* window, const wxString& file)
+{
+    Settle();
+    const wxRect rect = window->GetScreenRect();
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d \"%s\"", rect.width,
+                                              rect.height, rect.x, rect.y, file);
+    wxExecute(command, wxEXEC_SYNC);
+    std::cout << file.utf8_string() << ": window " << rect.width << "x" << rect.height << "\n";
+}
+
+void PressNext(wxWizard* wizard)
+{
+    wxWindow* const next = wizard->FindWindow(wxID_FORWARD);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
+    click.SetEventObject(next);
+    next->GetEventHandler()->ProcessEvent(click);
+}
+
+template <typename Wizard> void PrintPageSizes(Wizard* wizard)
+{
+    std::cout << "page area " << wizard->GetPageSize().x << "x" << wizard->GetPageSize().y << "\n";
+    for (std::size_t i = 0; i < wizard->m_pages.size(); ++i)
+        std::cout << "  page " << i << " " << wizard->m_pages[i]->GetSize().x << "x"
+                  << wizard->m_pages[i]->GetSize().y << "\n";
+}
+
+class ShotInstallWizard : public InstallWizard
+{
+public:
+    using InstallWizard::InstallWizard;
+    using InstallWizard::m_logWidget;
+};
+
+template <typename Wizard> void ShootAll(Wizard* wizard, const wxString& folder, const wxString& name)
+{
+    wizard->ShowPage(wizard->m_pages[0]);
+    wizard->Show();
+    for (std::size_t i = 0; i < wizard->m_pages.size(); ++i)
+    {
+        if (i > 0)
+            PressNext(wizard);
+        Capture(wizard, wxString::Format("%s/%s-%zu.png", folder, name, i + 1));
+    }
+    PrintPageSizes(wizard);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: klem_gui_screenshots <output folder>\n";
+        return 2;
+    }
+    const wxString folder = wxString::FromUTF8(argv[1]);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    AnswerEverything answers;
+    answers.Register();
+
+    {
+        auto* const install = new ShotInstallWizard(1);
+        ShootAll(install, folder, "install");
+        install->m_logWidget->LogInfo("An information line, as the engine writes it.");
+        install->m_logWidget->LogWarning("A warning line: something was skipped.");
+        install->m_logWidget->LogError("An error line: something failed.");
+        install->m_logWidget->LogSimulation("Simulate: a simulation note");
+        if (auto* const html = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("htmlWindow", install)))
+            html->Scroll(0, 100000);
+        Capture(install, folder + "/install-log-levels.png");
+        install->Destroy();
+    }
+    {
+        auto* const uninstall = new UninstallWizard(1);
+        ShootAll(uninstall, folder, "uninstall");
+        uninstall->Destroy();
+    }
+    Settle();
+    answers.Unregister();
+    wxEntryCleanup();
+    return 0;
+}

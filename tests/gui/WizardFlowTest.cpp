@@ -1,0 +1,264 @@
+// Behaviour the install and uninstall wizards share, run against both.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "GameSandbox.h"
+#include "PathText.h"
+#include "WizardTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct InstallCase
+{
+    using Wizard = TestInstallWizard;
+    static constexpr std::size_t DirectoriesIndex = 2;
+    static constexpr const char* ConfirmCaption = "Continue Installation?";
+    static constexpr const char* RunStart = "Sims 4 Install Dir: ";
+};
+
+struct UninstallCase
+{
+    using Wizard = TestUninstallWizard;
+    static constexpr std::size_t DirectoriesIndex = 1;
+    static constexpr const char* ConfirmCaption = "Ready to Uninstall?";
+    static constexpr const char* RunStart = "Uninstalling KLEM...";
+};
+
+const char* const GameNotFound = "Can't Find Install Directory";
+const char* const DocumentsNotFound = "No Docs Dir?";
+const char* const GameInvalid = "Sims 4 Install Directory?";
+const char* const DocumentsInvalid = "What's up with the docs, doc?";
+const char* const FormIncomplete = "Form Incomplete";
+const char* const EngineError = "Error";
+
+std::size_t Count(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// A wizard in a sandbox, standing on the page before the directories page.
+template <typename Case> class WizardFlowTest : public testing::Test
+{
+protected:
+    using Wizard = typename Case::Wizard;
+
+    void Build(const SandboxOptions& options = {}, unsigned int simulate = 0)
+    {
+        wizard.reset();
+        sandbox.reset(); // puts the working directory and platform back first
+        sandbox = std::make_unique<GameSandbox>(options);
+        wizard = std::make_unique<Wizard>(simulate);
+        wizard->ShowPage(wizard->m_pages[Case::DirectoriesIndex - 1]);
+    }
+
+    // Next from the page before: the directories page is shown and prepared.
+    void EnterDirectories() { PressNext(wizard.get()); }
+
+    bool OnDirectoriesPage() const { return wizard->GetCurrentPage() == wizard->m_directoriesPage; }
+    bool OnLogPage() const { return wizard->GetCurrentPage() == wizard->m_logPage; }
+    std::string LogText() const { return Utf8(wizard->m_logWidget->ToText()); }
+
+    static wxString Text(const fs::path& path) { return wxString::FromUTF8(path.u8string()); }
+
+    std::unique_ptr<GameSandbox> sandbox;
+    std::unique_ptr<Wizard> wizard;
+};
+
+using WizardCases = testing::Types<InstallCase, UninstallCase>;
+TYPED_TEST_SUITE(WizardFlowTest, WizardCases);
+
+TYPED_TEST(WizardFlowTest, DetectedDirectoriesFillTheFields)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    EXPECT_TRUE(this->OnDirectoriesPage());
+    EXPECT_TRUE(SameDirectory(PathFromUtf8(FieldText(this->wizard->m_installDirText)), this->sandbox->GameDirectory()))
+        << FieldText(this->wizard->m_installDirText);
+    EXPECT_TRUE(SameDirectory(PathFromUtf8(FieldText(this->wizard->m_documentsDirText)),
+                              this->sandbox->DocumentsDirectory()))
+        << FieldText(this->wizard->m_documentsDirText);
+}
+
+TYPED_TEST(WizardFlowTest, FailedDetectionTellsAboutTheGameThenTheDocumentsAndNextStaysPut)
+{
+    SandboxOptions nothing;
+    nothing.gameRegistered = false;
+    nothing.gameInstalled = false;
+    nothing.gameDocuments = false;
+    this->Build(nothing);
+
+    ShownMessage game;
+    ShownMessage documents;
+    wxTEST_DIALOG(this->EnterDirectories(), ExpectMessage(GameNotFound, wxID_OK, &game),
+                  ExpectMessage(DocumentsNotFound, wxID_OK, &documents));
+    EXPECT_EQ(game.style & wxICON_MASK, wxICON_INFORMATION);
+    EXPECT_EQ(documents.style & wxICON_MASK, wxICON_INFORMATION);
+    EXPECT_TRUE(this->wizard->m_installDirText->IsEmpty());
+    EXPECT_TRUE(this->wizard->m_documentsDirText->IsEmpty());
+
+    ShownMessage incomplete;
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(FormIncomplete, wxID_OK, &incomplete));
+    EXPECT_EQ(incomplete.style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_TRUE(this->OnDirectoriesPage());
+    EXPECT_EQ(this->LogText(), "");
+}
+
+TYPED_TEST(WizardFlowTest, DetectionThatRaisesIsShownAndCountsAsNotFound)
+{
+    SandboxOptions noDocuments;
+    noDocuments.documentsFolder = false;
+    noDocuments.gameDocuments = false;
+    this->Build(noDocuments);
+
+    ShownMessage failure;
+    wxTEST_DIALOG(this->EnterDirectories(), ExpectMessage(EngineError, wxID_OK, &failure),
+                  ExpectMessage(DocumentsNotFound, wxID_OK));
+    EXPECT_EQ(Utf8(failure.message), "Unable to determine current user's documents directory");
+    EXPECT_EQ(failure.style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_FALSE(this->wizard->m_installDirText->IsEmpty()) << "the game's detection still ran";
+    EXPECT_TRUE(this->wizard->m_documentsDirText->IsEmpty());
+}
+
+TYPED_TEST(WizardFlowTest, ChoosingADirectoryValidatesItAndAsksOnlyWhenInvalid)
+{
+    enum class Pick { Cancel, Valid, InvalidYes, InvalidNo };
+    struct Row
+    {
+        bool documents;
+        Pick pick;
+    };
+    const Row rows[] = {{false, Pick::Cancel}, {false, Pick::Valid}, {false, Pick::InvalidYes},
+                        {false, Pick::InvalidNo}, {true, Pick::Cancel}, {true, Pick::Valid},
+                        {true, Pick::InvalidYes}, {true, Pick::InvalidNo}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "documents " << row.documents << ", pick " << static_cast<int>(row.pick));
+        this->Build();
+        this->EnterDirectories(); // asks nothing
+        wxTextCtrl* const field = row.documents ? this->wizard->m_documentsDirText : this->wizard->m_installDirText;
+        wxTextCtrl* const other = row.documents ? this->wizard->m_installDirText : this->wizard->m_documentsDirText;
+        wxWindow* const button = row.documents ? this->wizard->m_documentsDirButton : this->wizard->m_installDirButton;
+        const wxString title =
+            row.documents ? "Choose Sims 4 documents directory." : "Choose Sims 4 installation directory.";
+        const std::string before = FieldText(field);
+        const std::string otherBefore = FieldText(other);
+
+        // A valid pick spelled differently from the detected path; an invalid
+        // one that exists but holds nothing of the game.
+        const fs::path valid = row.documents ? this->sandbox->DocumentsDirectory() : this->sandbox->GameDirectory();
+        const fs::path invalid = this->sandbox->Root() / "Somewhere Else";
+        fs::create_directories(invalid);
+        const fs::path chosen = row.pick == Pick::Valid ? valid : invalid;
+        const wxExpectModal<wxDirDialog> picker(this->Text(chosen), row.pick == Pick::Cancel ? wxID_CANCEL : wxID_OK,
+                                                title);
+        const char* const question = row.documents ? DocumentsInvalid : GameInvalid;
+
+        switch (row.pick)
+        {
+        case Pick::Cancel:
+        case Pick::Valid:
+            wxTEST_DIALOG(Click(button), picker);
+            break;
+        case Pick::InvalidYes:
+            wxTEST_DIALOG(Click(button), picker, ExpectMessage(question, wxID_YES));
+            break;
+        case Pick::InvalidNo:
+            wxTEST_DIALOG(Click(button), picker, ExpectMessage(question, wxID_NO));
+            break;
+        }
+        const bool taken = row.pick == Pick::Valid || row.pick == Pick::InvalidYes;
+        EXPECT_EQ(FieldText(field), taken ? chosen.u8string() : before);
+        EXPECT_EQ(FieldText(other), otherBefore);
+    }
+}
+
+TYPED_TEST(WizardFlowTest, ValidityTestThatRaisesIsShownAndCountsAsInvalid)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    // A name longer than the system allows makes the existence test fail.
+    const fs::path unusable = this->sandbox->Root() / std::string(300, 'x');
+    ShownMessage failure;
+    wxTEST_DIALOG(Click(this->wizard->m_installDirButton), wxExpectModal<wxDirDialog>(this->Text(unusable)),
+                  ExpectMessage(EngineError, wxID_OK, &failure), ExpectMessage(GameInvalid, wxID_YES));
+    EXPECT_NE(Utf8(failure.message).find("File name too long"), std::string::npos) << Utf8(failure.message);
+    EXPECT_EQ(FieldText(this->wizard->m_installDirText), unusable.u8string());
+}
+
+TYPED_TEST(WizardFlowTest, NoToTheFinalQuestionStaysOnTheDirectoriesPage)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    // Hidden windows are never made parents of a dialog.
+    this->wizard->Show();
+    ShownMessage confirm;
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_NO, &confirm));
+    EXPECT_EQ(confirm.parent, this->wizard.get());
+    EXPECT_EQ(confirm.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxYES_NO);
+    EXPECT_TRUE(this->OnDirectoriesPage());
+    EXPECT_EQ(this->LogText(), "");
+}
+
+TYPED_TEST(WizardFlowTest, BackFromTheDirectoriesPageAsksNothing)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    PressBack(this->wizard.get()); // asks nothing
+    EXPECT_EQ(this->wizard->GetCurrentPage(), this->wizard->m_pages[TypeParam::DirectoriesIndex - 1]);
+}
+
+TYPED_TEST(WizardFlowTest, HandTypedPathIsPassedOnUnchecked)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    // A second copy of the game that detection knows nothing about, typed in.
+    const fs::path typed = this->sandbox->Root() / "Games" / "Other Sims 4";
+    WriteFile(typed / "Game" / "Bin" / "TS4_x64.exe", "MZ");
+    WriteFile(typed / "Game" / "Bin" / "d3d11.dll", "an earlier KLEM");
+    this->wizard->m_installDirText->SetValue(this->Text(typed));
+
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
+    ASSERT_TRUE(this->OnLogPage());
+    EXPECT_NE(this->LogText().find(typed.u8string()), std::string::npos) << this->LogText();
+    const bool installing = std::is_same_v<TypeParam, InstallCase>;
+    // Installing puts the payload's DLL there; uninstalling removes it.
+    EXPECT_EQ(fs::exists(typed / "Game" / "Bin" / "d3d11.dll"), installing);
+    EXPECT_FALSE(fs::exists(this->sandbox->GameDirectory() / "Game" / "Bin" / "d3d11.dll"));
+}
+
+TYPED_TEST(WizardFlowTest, RunningTwiceAppendsTheSecondRunToTheSameLog)
+{
+    this->Build(SandboxOptions{}, 1);
+    this->EnterDirectories(); // asks nothing
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
+    ASSERT_TRUE(this->OnLogPage());
+    const std::string firstRun = this->LogText();
+    ASSERT_EQ(Count(firstRun, TypeParam::RunStart), 1u) << firstRun;
+
+    PressBack(this->wizard.get()); // asks nothing
+    ASSERT_TRUE(this->OnDirectoriesPage());
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
+    const std::string bothRuns = this->LogText();
+    EXPECT_EQ(bothRuns.substr(0, firstRun.size()), firstRun);
+    EXPECT_EQ(bothRuns.find(TypeParam::RunStart, firstRun.size()), firstRun.size() + 1) << bothRuns;
+    EXPECT_EQ(Count(bothRuns, TypeParam::RunStart), 2u);
+}
+
+TYPED_TEST(WizardFlowTest, BackFromTheLogPageDetectsAgainOverTheChosenDirectory)
+{
+    this->Build(SandboxOptions{}, 1);
+    this->EnterDirectories(); // asks nothing
+    const std::string detected = FieldText(this->wizard->m_installDirText);
+    this->wizard->m_installDirText->SetValue("typed over");
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
+    PressBack(this->wizard.get()); // asks nothing
+    EXPECT_EQ(FieldText(this->wizard->m_installDirText), detected);
+}
+} // namespace
