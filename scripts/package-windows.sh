@@ -32,5 +32,5 @@ sed 's/$/\r/' "$root/resources/HowToUse.txt" > "$staging/How to use.txt"
 
 rm -f "$archive"
 (cd "$staging" && zip -q -X "$archive" KLEMInstaller.exe "How to use.txt")
-unzip -l "$archive"
+ls -l "$archive"
 echo "$archive"

@@ -55,10 +55,14 @@ build_googletest() {
 }
 
 # A fresh prefix with the test drives in place; its server then stays up for
-# the whole run, so each test program starts quickly.
+# the whole run, so each test program starts quickly. Wine links the user's
+# documents folder and its siblings to $HOME, so HOME is a folder inside the
+# prefix: the tests' files never reach the real home folder.
 new_wine_prefix() {
   local prefix
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/klem-wine.XXXXXX")
+  mkdir "$prefix/home"
+  export HOME=$prefix/home
   WINEPREFIX=$prefix wine wineboot -i >/dev/null 2>&1
   WINEPREFIX=$prefix wineserver -w
   WINEPREFIX=$prefix "$root/tests/windows/wine-drives.sh"
@@ -89,9 +93,10 @@ main() {
   cmake --build "$build" -j2
   log "built after $(( $(seconds) - started )) s"
 
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installers, no desktop menu entries.
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   WINEPREFIX=$(new_wine_prefix)
-  export WINEPREFIX
+  export WINEPREFIX HOME=$WINEPREFIX/home
   trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
   log "Wine prefix $WINEPREFIX ready after $(( $(seconds) - started )) s"
 
