@@ -46,24 +46,36 @@ TEST_F(GameDiscovery, DriveScanSkipsFloppiesAndTakesTheFirstDriveInCandidateOrde
               fs::path(L"E:\\Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\"));
 }
 
-class GameRegistryValue : public GameDiscovery, public testing::WithParamInterface<const wchar_t*>
+struct StoredInstallDir
+{
+    const char* name;
+    DWORD type;
+    std::wstring text;   // stored as UTF-16 units
+    bool withTerminator; // whether a NUL unit is stored after them
+};
+
+class GameRegistryValue : public GameDiscovery, public testing::WithParamInterface<StoredInstallDir>
 {
 };
 
 TEST_P(GameRegistryValue, IsReturnedAsStoredWithoutScanningDrives)
 {
-    const std::wstring stored = GetParam();
+    const auto& stored = GetParam();
     const MachineRegistryKey key(GameKey);
     ASSERT_TRUE(key.Created());
-    ASSERT_TRUE(key.Set(L"Install Dir", REG_SZ, stored.c_str(), (stored.size() + 1) * sizeof(wchar_t)));
+    const std::size_t bytes = (stored.text.size() + (stored.withTerminator ? 1 : 0)) * sizeof(wchar_t);
+    ASSERT_TRUE(key.Set(L"Install Dir", stored.type, stored.text.c_str(), bytes));
 
-    EXPECT_EQ(FindGameDirectory(), fs::path(stored));
+    EXPECT_EQ(FindGameDirectory(), fs::path(stored.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, GameRegistryValue,
-                         testing::Values(L"C:\\Nowhere\\The Sims 4\\", // no game there, still taken
-                                         L""),                         // a present, empty path
-                         [](const auto& info) { return info.index == 0 ? "NotAGame" : "Empty"; });
+INSTANTIATE_TEST_SUITE_P(
+    Values, GameRegistryValue,
+    testing::Values(StoredInstallDir{"NotAGame", REG_SZ, L"C:\\Nowhere\\The Sims 4\\", true}, // still taken
+                    StoredInstallDir{"Empty", REG_SZ, L"", true},                                // present, empty
+                    // 260 bytes, no NUL: the whole buffer, and nothing after it
+                    StoredInstallDir{"Binary260", REG_BINARY, L"D:\\" + std::wstring(127, L'x'), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameDiscovery, DocumentsDirectoryIsFoundInTheUsersDocuments)
 {
