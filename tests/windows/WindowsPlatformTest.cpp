@@ -324,4 +324,53 @@ TEST(Links, SymbolicLinkToAFolderIsALink)
     RemoveDirectoryW(link.c_str());
 }
 
+// ---------------------------------------------------------------------------
+// Existence and removal, which take NTFS stream paths ("file:stream") too.
+
+class EntryQueries : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteFile(file, "content");
+        fs::create_directory(folder);
+    }
+
+    const TempDir temp;
+    const fs::path file = temp / L"d3d11.dll";
+    const fs::path folder = temp / L"folder";
+    const fs::path stream = fs::path(file.native() + L":Zone.Identifier");
+};
+
+TEST_F(EntryQueries, ExistsAnswersForFilesFoldersAndAbsentPaths)
+{
+    EXPECT_TRUE(Native().Exists(file));
+    EXPECT_TRUE(Native().Exists(folder));
+    EXPECT_FALSE(Native().Exists(temp / L"missing.dll"));
+    EXPECT_FALSE(Native().Exists(temp / L"missing" / L"d3d11.dll"));
+    EXPECT_FALSE(Native().Exists(stream)) << "a file without the mark";
+    EXPECT_FALSE(Native().Exists(fs::path((temp / L"missing.dll").native() + L":Zone.Identifier")));
+}
+
+TEST_F(EntryQueries, RemoveFileRemovesWhatIsThereAndTellsWhenNothingWas)
+{
+    EXPECT_TRUE(Native().RemoveFile(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(Native().RemoveFile(file));
+    EXPECT_FALSE(Native().RemoveFile(temp / L"missing" / L"d3d11.dll"));
+}
+
+TEST_F(EntryQueries, MarkOfADownloadedFileIsSeenAndRemovedAlone)
+{
+    const HANDLE created = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (created == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this file system has no alternate data streams (error " << GetLastError() << ")";
+    CloseHandle(created);
+
+    EXPECT_TRUE(Native().Exists(stream));
+    EXPECT_TRUE(Native().RemoveFile(stream));
+    EXPECT_FALSE(Native().Exists(stream));
+    EXPECT_TRUE(Native().Exists(file)) << "removing the mark removed the file";
+}
+
 } // namespace
