@@ -54,7 +54,7 @@ LogWidget::LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
                      const wxString& name)
     : UI_LogWidget(parent, id, pos, size, style, name), m_document(DocumentStart)
 {
-    m_htmlWindow->SetPage(m_document);
+    m_htmlWindow->SetPage(ClosedDocument());
     // A page that becomes visible shows every message logged so far.
     if (parent)
         parent->Bind(wxEVT_SHOW, &LogWidget::OnParentShown, this);
@@ -89,10 +89,9 @@ void LogWidget::LogSimulation(const std::string& message)
     Append("<font face=\"Courier New\" color=\"#aa55ff\"><i>", message, "</i></font><br />\n");
 }
 
-wxString LogWidget::PageSource()
+wxString LogWidget::PageSource() const
 {
-    Render();
-    return *m_htmlWindow->GetParser()->GetSource();
+    return m_document;
 }
 
 wxString LogWidget::ToText()
@@ -151,7 +150,17 @@ void LogWidget::Render()
     if (!m_renderPending)
         return;
     m_renderPending = false;
-    m_htmlWindow->SetPage(m_document);
+    m_htmlWindow->SetPage(ClosedDocument());
+}
+
+// The window is handed the document closed. Its parser links every tag that
+// has no enclosing element to the end of a list it walks from the start, so
+// an open document, where the unclosed <html> encloses nothing, takes time
+// growing with the square of the number of messages; closed, it is linear.
+// The closing tags show nothing, so what is seen, copied and saved is the same.
+wxString LogWidget::ClosedDocument() const
+{
+    return m_document + DocumentEnd;
 }
 
 void LogWidget::OnParentShown(wxShowEvent& event)

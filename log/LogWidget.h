@@ -11,8 +11,8 @@
 // The document only ever grows. It is kept here and handed to the HTML window
 // at most once per turn of the event loop, because re-parsing the whole
 // document for every message makes a long log quadratic. Whatever reads the
-// log (the page source, the plain text, save and copy) brings the window up
-// to date first.
+// rendered log (the plain text, save and copy) brings the window up to date
+// first.
 class LogWidget : public UI_LogWidget, public InstallLogger
 {
 public:
@@ -26,8 +26,8 @@ public:
     void LogError(const std::string& message) override;
     void LogSimulation(const std::string& message) override;
 
-    // The HTML source of the page the window shows, every message included.
-    wxString PageSource();
+    // The log document: HTML source with every message logged so far.
+    wxString PageSource() const;
     // The rendered log as plain text, one message per line.
     wxString ToText();
 
@@ -39,6 +39,7 @@ private:
     void Append(const char* opening, const std::string& message, const char* closing);
     void ScheduleRender();
     void Render();
+    wxString ClosedDocument() const;
     void OnParentShown(wxShowEvent& event);
     void WriteLogFile(const wxString& path);
 

@@ -163,14 +163,15 @@ TEST_F(LogWidgetTest, LineBreakInsideAMessageStaysOnOneLine)
 TEST_F(LogWidgetTest, WindowCatchesUpOnTheNextTurnOfTheEventLoop)
 {
     const auto windowSource = [this] { return Utf8(*log->m_htmlWindow->GetParser()->GetSource()); };
+    const std::string before = windowSource();
     for (int i = 0; i < 100; ++i)
         log->LogInfo("line " + std::to_string(i));
-    EXPECT_EQ(windowSource(), "<html><body>\n") << "rendered before the event loop ran";
+    EXPECT_EQ(windowSource(), before) << "rendered before the event loop ran";
 
     RunPendingEvents();
-    const std::string source = windowSource();
-    EXPECT_NE(source.find(">line 0<"), std::string::npos);
-    EXPECT_NE(source.find(">line 99<"), std::string::npos);
+    // The window renders the document, closed so that it parses in linear time.
+    EXPECT_EQ(windowSource(), Source() + "</body></html>\n");
+    EXPECT_NE(windowSource().find(">line 99<"), std::string::npos);
 }
 
 TEST_F(LogWidgetTest, ShowingThePageRendersEveryMessage)

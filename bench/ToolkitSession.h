@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include "LogWidget.h"
+
+// The toolkit, initialised for the lifetime of the object without a main loop.
+class ToolkitSession
+{
+public:
+    ToolkitSession(int& argc, char** argv)
+    {
+        wxApp::SetInstance(new wxApp);
+        m_started = wxEntryStart(argc, argv);
+    }
+    ~ToolkitSession()
+    {
+        if (m_started)
+            wxEntryCleanup();
+    }
+    ToolkitSession(const ToolkitSession&) = delete;
+    ToolkitSession& operator=(const ToolkitSession&) = delete;
+
+    bool Started() const { return m_started; }
+
+private:
+    bool m_started = false;
+};
+
+// A log panel filling a shown frame of the size the wizard's log page has.
+class LogWindow
+{
+public:
+    LogWindow() : m_frame(new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(760, 500)))
+    {
+        m_log = new LogWidget(m_frame);
+        auto* const sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_log, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+    }
+    ~LogWindow() { delete m_frame; }
+    LogWindow(const LogWindow&) = delete;
+    LogWindow& operator=(const LogWindow&) = delete;
+
+    LogWidget& Log() { return *m_log; }
+
+    // Lets the toolkit render what was logged and paint the window.
+    void Display()
+    {
+        wxTheApp->ProcessPendingEvents();
+        m_frame->Update();
+    }
+
+private:
+    wxFrame* m_frame;
+    LogWidget* m_log;
+};
