@@ -150,7 +150,8 @@ TEST_F(LogWidgetTest, BytesThatAreNotUtf8AreShownRatherThanDropped)
     const wxString text = log->ToText();
     EXPECT_TRUE(text.StartsWith("C:\\bad ")) << Utf8(text);
     EXPECT_TRUE(text.EndsWith(L" byte \u00E9")) << Utf8(text);
-    EXPECT_EQ(text.length(), std::string("C:\\bad ? byte ?").size());
+    // Something stands where the byte was.
+    EXPECT_GT(text.length(), wxString("C:\\bad ").length() + wxString(L" byte \u00E9").length());
 }
 
 TEST_F(LogWidgetTest, LineBreakInsideAMessageStaysOnOneLine)

@@ -116,6 +116,7 @@ int main(int argc, char** argv)
         install->m_logWidget->LogWarning("A warning line: something was skipped.");
         install->m_logWidget->LogError("An error line: something failed.");
         install->m_logWidget->LogSimulation("Simulate: a simulation note");
+        Settle();
         if (auto* const html = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("htmlWindow", install)))
             html->Scroll(0, 100000);
         Capture(install, folder + "/install-log-levels.png");
