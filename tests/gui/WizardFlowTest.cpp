@@ -74,6 +74,20 @@ protected:
 using WizardCases = testing::Types<InstallCase, UninstallCase>;
 TYPED_TEST_SUITE(WizardFlowTest, WizardCases);
 
+TYPED_TEST(WizardFlowTest, EveryTextFitsThePageWidth)
+{
+    this->Build();
+    const int pageWidth = this->wizard->GetPageSize().x;
+    EXPECT_GE(pageWidth, 760);
+    for (wxWizardPageSimple* const page : this->wizard->m_pages)
+        for (wxWindow* const child : page->GetChildren())
+            if (auto* const text = dynamic_cast<wxStaticText*>(child))
+                for (const wxString& line : wxSplit(text->GetLabel(), '\n', '\0'))
+                {
+                    EXPECT_LE(text->GetTextExtent(line).x + 2 * 5, pageWidth) << Utf8(line);
+                }
+}
+
 TYPED_TEST(WizardFlowTest, DetectedDirectoriesFillTheFields)
 {
     this->Build();
