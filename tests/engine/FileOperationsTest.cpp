@@ -7,26 +7,12 @@
 #include "FileOperations.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+#include "TreeSnapshot.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string Text(const fs::path& path)
-{
-    return path.u8string();
-}
-
-// Every file below root with its content, and every directory, by relative path.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        entries[fs::relative(entry.path(), root).generic_u8string()] =
-            entry.is_directory() ? "<dir>" : ReadFile(entry.path());
-    return entries;
-}
-
 class FileOperationsTest : public ::testing::Test
 {
 protected:

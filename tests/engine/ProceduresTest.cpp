@@ -7,26 +7,13 @@
 #include "Procedures.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+#include "TreeSnapshot.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<RecordingLogger::Line>;
 
 namespace
 {
-std::string Text(const fs::path& path)
-{
-    return path.u8string();
-}
-
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        entries[fs::relative(entry.path(), root).generic_u8string()] =
-            entry.is_directory() ? "<dir>" : ReadFile(entry.path());
-    return entries;
-}
-
 // Runs the test inside the payload directory, as the installer is run.
 class WorkingDirectory
 {
