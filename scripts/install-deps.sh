@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   mingw-w64 wine wine64
   dpkg-dev zip icoutils imagemagick
+  fonts-liberation  # Liberation Mono stands in for the log panel's Courier New
 )
 
 missing=()
