@@ -47,11 +47,23 @@ fs::path HomeDirectory()
     return entry && entry->pw_dir ? fs::path(entry->pw_dir) : fs::path();
 }
 
+// $USER, or the user database's name for this process when it is unset (as
+// in a service or a cron job).
+std::optional<std::string> LoginName()
+{
+    if (const auto user = Environment("USER"); user && !user->empty())
+        return user;
+    const passwd* entry = getpwuid(getuid());
+    if (entry && entry->pw_name && *entry->pw_name)
+        return std::string(entry->pw_name);
+    return std::nullopt;
+}
+
 // Wine names the user's profile after the login name; Proton always uses steamuser.
 std::vector<std::string> WindowsUserNames()
 {
     std::vector<std::string> names;
-    if (const auto user = Environment("USER"); user && !user->empty() && *user != "steamuser")
+    if (const auto user = LoginName(); user && *user != "steamuser")
         names.push_back(*user);
     names.push_back("steamuser");
     return names;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 #include <functional>
@@ -135,8 +138,12 @@ TEST_F(NativePlatform, DocumentsFolderOfTheLoginUserThenSteamuser)
     const auto steamuser = m_prefix.MakeDirectory("drive_c/users/steamuser/Documents");
     const auto alice = m_prefix.MakeDirectory("drive_c/users/alice/Documents");
     EXPECT_EQ(Create()->DocumentsFolder(), alice);
-    EXPECT_EQ(Create({{"USER", std::nullopt}})->DocumentsFolder(), steamuser);
     EXPECT_EQ(Create({{"USER", "bob"}})->DocumentsFolder(), steamuser);
+    // without $USER the login name comes from the user database
+    const auto self = m_prefix.MakeDirectory("drive_c/users/" + std::string(getpwuid(getuid())->pw_name) + "/Documents");
+    EXPECT_EQ(Create({{"USER", std::nullopt}})->DocumentsFolder(), self);
+    fs::remove_all(self.parent_path());
+    EXPECT_EQ(Create({{"USER", std::nullopt}})->DocumentsFolder(), steamuser);
     fs::remove_all(m_prefix.Root() / "drive_c" / "users");
     EXPECT_FALSE(Create()->DocumentsFolder().has_value());
 }
