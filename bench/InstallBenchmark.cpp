@@ -122,10 +122,7 @@ int main(int argc, char** argv)
 {
     const ToolkitSession toolkit(argc, argv);
     if (!toolkit.Started())
-    {
-        std::fprintf(stderr, "The toolkit could not start (is there a display?)\n");
         return 2;
-    }
     const TempDir temp;
     const fs::path payload = temp / "payload";
     WritePayload(payload);

@@ -47,10 +47,7 @@ int main(int argc, char** argv)
 {
     const ToolkitSession toolkit(argc, argv);
     if (!toolkit.Started())
-    {
-        std::fprintf(stderr, "The toolkit could not start (is there a display?)\n");
         return 2;
-    }
     LogAndDisplay(1000); // warms up fonts and caches
 
     const int counts[] = {1000, 10000, 50000};

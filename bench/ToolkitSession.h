@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 
 #include <wx/app.h>
@@ -27,7 +28,13 @@ public:
     ToolkitSession(const ToolkitSession&) = delete;
     ToolkitSession& operator=(const ToolkitSession&) = delete;
 
-    bool Started() const { return m_started; }
+    // Whether the toolkit is up; says why not on stderr when it is not.
+    bool Started() const
+    {
+        if (!m_started)
+            std::fprintf(stderr, "The toolkit could not start (is there a display?)\n");
+        return m_started;
+    }
 
 private:
     bool m_started = false;
