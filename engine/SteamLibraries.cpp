@@ -1,0 +1,211 @@
+#include "SteamLibraries.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "PathText.h"
+#include "SteamVdf.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path SteamAppsFolderName = "steamapps";
+
+bool IsDecimal(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The whole content of a regular file no larger than the reader accepts. Anything
+// else (a folder, a pipe, a device, a file too large or growing while read) is
+// treated as no file at all.
+std::optional<std::string> ReadSmallRegularFile(const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return std::nullopt;
+    const auto size = fs::file_size(file, error);
+    if (error || size > VdfMaxInputBytes)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > size)
+        return std::nullopt;
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    return content;
+}
+
+std::optional<VdfBlock> ReadVdfFile(const fs::path& file)
+{
+    const auto text = ReadSmallRegularFile(file);
+    return text ? ParseVdf(*text) : std::nullopt;
+}
+
+// Text from a file as a path. Text that is not valid UTF-8 cannot become a path
+// where paths are UTF-16 (Windows); it names nothing.
+std::optional<fs::path> PathFromText(const std::string& text)
+{
+    try
+    {
+        return PathFromUtf8(text);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    catch (const std::range_error&)
+    {
+    }
+    return std::nullopt;
+}
+
+// The same directory, through links or spellings; two paths that name nothing
+// existing are the same when they read the same.
+bool SameDirectory(const fs::path& left, const fs::path& right)
+{
+    std::error_code error;
+    const bool same = fs::equivalent(left, right, error);
+    return error ? left.lexically_normal() == right.lexically_normal() : same;
+}
+
+bool ContainsDirectory(const std::vector<fs::path>& directories, const fs::path& directory)
+{
+    return std::any_of(directories.begin(), directories.end(),
+                       [&](const fs::path& known) { return SameDirectory(known, directory); });
+}
+
+// A single folder name that stays below steamapps/common: no separators, no
+// drive, not "." or "..". A name ending in a dot or a space is refused too, since
+// Windows drops those when it opens the path ("..." would become "..").
+bool IsPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name.back() == '.' || name.back() == ' ')
+        return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
+// One library of libraryfolders.vdf. Steam writes a block with "path" and "apps";
+// older Steam wrote the path alone as the value of a numbered key.
+std::optional<SteamLibrary> LibraryFromEntry(const VdfEntry& entry)
+{
+    if (!IsDecimal(entry.key))
+        return std::nullopt; // other settings share the block with the libraries
+    SteamLibrary library;
+    const std::string* pathText = std::get_if<std::string>(&entry.value);
+    if (const auto* block = std::get_if<VdfBlock>(&entry.value))
+    {
+        pathText = block->FindText("path");
+        if (const VdfBlock* apps = block->FindBlock("apps"))
+        {
+            library.apps.emplace();
+            for (const auto& app : apps->entries)
+                library.apps->push_back(app.key);
+        }
+    }
+    if (!pathText || pathText->empty())
+        return std::nullopt;
+    const auto folder = PathFromText(*pathText);
+    // A relative path would be taken from the current directory, which Steam never means.
+    if (!folder || !folder->is_absolute())
+        return std::nullopt;
+    library.folder = *folder;
+    return library;
+}
+
+std::vector<SteamLibrary> ListedLibraries(const fs::path& steamFolder)
+{
+    const auto document = ReadVdfFile(steamFolder / SteamAppsFolderName / "libraryfolders.vdf");
+    const VdfBlock* folders = document ? document->FindBlock("libraryfolders") : nullptr;
+    if (!folders)
+        return {};
+    std::vector<SteamLibrary> libraries;
+    for (const auto& entry : folders->entries)
+        if (auto library = LibraryFromEntry(entry))
+            libraries.push_back(std::move(*library));
+    return libraries;
+}
+
+bool ListsApp(const SteamLibrary& library, const std::string& appId)
+{
+    return !library.apps || std::any_of(library.apps->begin(), library.apps->end(),
+                                        [&](const std::string& listed) { return VdfKeysEqual(listed, appId); });
+}
+} // namespace
+
+std::vector<fs::path> SteamFoldersInHome(const fs::path& home)
+{
+    const fs::path candidates[] = {
+        home / ".steam" / "steam",
+        home / ".local" / "share" / "Steam",
+        home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+    };
+    std::vector<fs::path> folders;
+    for (const auto& candidate : candidates)
+    {
+        std::error_code error;
+        if (fs::is_directory(candidate, error) && !ContainsDirectory(folders, candidate))
+            folders.push_back(candidate);
+    }
+    return folders;
+}
+
+std::vector<SteamLibrary> ReadSteamLibraries(const fs::path& steamFolder)
+{
+    std::vector<SteamLibrary> libraries{{steamFolder, std::nullopt}};
+    for (auto& listed : ListedLibraries(steamFolder))
+    {
+        const auto known = std::find_if(libraries.begin(), libraries.end(), [&](const SteamLibrary& library) {
+            return SameDirectory(library.folder, listed.folder);
+        });
+        if (known == libraries.end())
+            libraries.push_back(std::move(listed));
+        else if (known == libraries.begin() && !known->apps)
+            known->apps = std::move(listed.apps); // the file's entry for the Steam folder itself
+    }
+    return libraries;
+}
+
+std::optional<fs::path> ReadSteamAppFolder(const fs::path& library, const std::string& appId)
+{
+    if (!IsDecimal(appId))
+        return std::nullopt;
+    const auto manifest = ReadVdfFile(library / SteamAppsFolderName / ("appmanifest_" + appId + ".acf"));
+    const VdfBlock* state = manifest ? manifest->FindBlock("AppState") : nullptr;
+    if (!state)
+        return std::nullopt;
+    if (const std::string* listedId = state->FindText("appid"); listedId && *listedId != appId)
+        return std::nullopt;
+    const std::string* installDir = state->FindText("installdir");
+    if (!installDir || !IsPlainFolderName(*installDir))
+        return std::nullopt;
+    const auto name = PathFromText(*installDir);
+    if (!name)
+        return std::nullopt;
+    return library / SteamAppsFolderName / "common" / *name;
+}
+
+std::vector<SteamAppFolder> FindSteamAppFolders(const std::vector<fs::path>& steamFolders, const std::string& appId)
+{
+    std::vector<SteamAppFolder> found;
+    std::vector<fs::path> lookedInto;
+    for (const auto& steamFolder : steamFolders)
+        for (const auto& library : ReadSteamLibraries(steamFolder))
+        {
+            if (!ListsApp(library, appId) || ContainsDirectory(lookedInto, library.folder))
+                continue;
+            lookedInto.push_back(library.folder);
+            if (auto folder = ReadSteamAppFolder(library.folder, appId))
+                found.push_back({library.folder, std::move(*folder)});
+        }
+    return found;
+}
+
+fs::path SteamProtonPrefix(const fs::path& library, const std::string& appId)
+{
+    return library / SteamAppsFolderName / "compatdata" / PathFromUtf8(appId) / "pfx";
+}
