@@ -1,10 +1,13 @@
 #include "ConfigFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
+#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -27,20 +30,55 @@ std::string Quoted(const std::string& text)
     return quoted + '"';
 }
 
-// The file offset of the byte right after the first "forcedx9 = " of the file.
-// Lines are read whole, so a line of any length is searched to its end.
-std::optional<std::streamoff> FindForcedDx9Value(std::istream& options)
+// Settings and option files are small; anything far larger is not one.
+constexpr std::uintmax_t ConfigFileCap = 16 * 1024 * 1024;
+
+// A line break or another control character in the game directory's name
+// would end the quoted value early or start a line of its own.
+bool HoldsControlCharacter(const std::string& text)
 {
-    std::streamoff lineStart = 0;
-    std::string line;
-    while (std::getline(options, line))
+    return std::any_of(text.begin(), text.end(),
+                       [](const char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f; });
+}
+
+// The whole options file, or nothing when it is not a regular file within the
+// cap or cannot be read.
+std::optional<std::string> ReadOptions(const fs::path& file)
+{
+    std::error_code unreadable;
+    if (!fs::is_regular_file(fs::status(file, unreadable)) || fs::file_size(file, unreadable) > ConfigFileCap ||
+        unreadable)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
     {
-        const auto match = line.find(ForcedDx9Pattern);
-        if (match != std::string::npos)
-            return lineStart + static_cast<std::streamoff>(match + ForcedDx9Pattern.size());
-        lineStart += static_cast<std::streamoff>(line.size()) + 1; // the line break
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > ConfigFileCap)
+            return std::nullopt;
     }
-    return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+// Sets the value after the first "forcedx9 = " to 0: the byte there becomes
+// '0', or, where the line (or the file) ends right after the pattern, a '0' is
+// put in before the line break. False when the pattern is absent.
+bool SetForcedDx9Value(std::string& content)
+{
+    const auto match = content.find(ForcedDx9Pattern);
+    if (match == std::string::npos)
+        return false;
+    const std::size_t value = match + ForcedDx9Pattern.size();
+    if (value == content.size() || content[value] == '\n' || content[value] == '\r')
+        content.insert(value, 1, '0');
+    else
+        content[value] = '0';
+    return true;
 }
 } // namespace
 
@@ -53,11 +91,12 @@ void WriteCompanionSettings(const fs::path& directory, const fs::path& gameDirec
         logger->LogSimulation("Simulate: Write inital settings file for Companion");
         return;
     }
-    std::ofstream settings;
-    settings.exceptions(std::ios::failbit | std::ios::badbit);
-    settings.open(directory / CompanionSettingsFileName, std::ios::out | std::ios::trunc);
-    settings << "[general]\ninstallDirectory = " << Quoted(PathToUtf8(gameDirectory));
-    settings.close();
+    const std::string gameDirectoryText = PathToUtf8(platform::CurrentPlatform().WindowsPath(gameDirectory));
+    if (HoldsControlCharacter(gameDirectoryText))
+        throw InstallError("Unable to write KLEM Companion settings: the game directory's name holds a line "
+                           "break or another control character");
+    ReplaceWithContent(directory / CompanionSettingsFileName, std::string("[general]") + platform::TextLineBreak +
+                                                                  "installDirectory = " + Quoted(gameDirectoryText));
 }
 
 bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLogger* logger)
@@ -70,27 +109,21 @@ bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLo
     }
     BackupFileByCopy(optionsFile, flags, logger);
 
-    std::fstream options;
-    options.exceptions(std::ios::badbit);
-    options.open(optionsFile, std::ios::in | std::ios::out | std::ios::binary);
-    if (!options.is_open())
+    // A link is kept: the file it leads to is the one edited.
+    std::error_code unresolved;
+    const fs::path target = fs::canonical(optionsFile, unresolved);
+    std::optional<std::string> content = unresolved ? std::nullopt : ReadOptions(target);
+    if (!content)
     {
         logger->Error("Unable to modify configuration file \"", shownPath, "\": unable to open file.");
         return false;
     }
-
-    const auto valueOffset = FindForcedDx9Value(options);
-    if (!valueOffset)
+    if (!SetForcedDx9Value(*content))
     {
         logger->Warning("Unable to modify configuration file \"", shownPath, "\": line not found.");
         return false;
     }
-    options.clear(); // the match may have been on a last line that ended the file
-    options.seekp(*valueOffset);
-    options.put('0');
-    options.flush();
-    if (!options)
-        throw std::ios_base::failure("Unable to write configuration file \"" + shownPath + "\"");
+    ReplaceWithContent(target, *content);
     logger->LogInfo("Configuration modified sucessfully.");
     return true;
 }

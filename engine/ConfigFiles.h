@@ -10,10 +10,11 @@ extern const std::filesystem::path CompanionSettingsFileName;
 extern const std::string ForcedDx9Pattern;
 
 // Writes Companion.ini into directory, telling the companion program where the
-// game is installed.
+// game is installed, in the form a Windows program on this machine reads it.
 void WriteCompanionSettings(const std::filesystem::path& directory, const std::filesystem::path& gameDirectory,
                             FileOpFlags flags, InstallLogger* logger);
 
-// Sets the game's "forcedx9 = " option to 0 in place, keeping a backup first.
-// True when the file was changed.
+// Sets the game's "forcedx9 = " option to 0, keeping a backup first; every other
+// byte stays as it was. The file is replaced whole, through its link when it is
+// one. True when the file was changed.
 bool ModifyGameOptions(const std::filesystem::path& optionsFile, FileOpFlags flags, InstallLogger* logger);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "PathText.h"
 #include "platform/Platform.h"
@@ -14,10 +15,15 @@ const char* const SimulateRemove = "Simulate: std::filesystem::remove";
 const char* const SimulateRename = "Simulate: std::filesystem::rename";
 const char* const SimulateCreateDirectories = "Simulate: std::filesystem::create_directories";
 
+const platform::Platform& System()
+{
+    return platform::CurrentPlatform();
+}
+
 // Existence follows links and raises when the status cannot be read.
 bool Exists(const fs::path& path)
 {
-    return platform::CurrentPlatform().Exists(path);
+    return System().Exists(path);
 }
 
 // A link to a directory is not a directory here: working through it would
@@ -26,8 +32,47 @@ bool Exists(const fs::path& path)
 // reports the real trouble.
 bool IsRealDirectory(const fs::path& path)
 {
+    return System().KindOf(path) == platform::EntryKind::Directory;
+}
+
+std::string Quote(const fs::path& path)
+{
+    return "\"" + PathToUtf8(path) + "\"";
+}
+
+// An existing destination folder is worked in only when it is a real folder:
+// a link there would send the copies wherever it leads.
+void RequireNoLink(const fs::path& path, const char* action)
+{
+    if (System().KindOf(path) == platform::EntryKind::Link)
+        throw InstallError(std::string(action) + ": " + Quote(path) + " is a link");
+}
+
+// Whether destination already is source itself (not a link to it): copying it
+// would first remove or back up the only copy.
+bool IsSourceItself(const fs::path& source, const fs::path& destination)
+{
+    if (System().KindOf(destination) == platform::EntryKind::Link)
+        return false;
     std::error_code unreadable;
-    return !platform::CurrentPlatform().IsLink(path) && fs::is_directory(fs::status(path, unreadable));
+    return fs::equivalent(source, destination, unreadable);
+}
+
+// Whether inner is outer or lies below it, both taken as the system resolves them.
+bool LiesWithin(const fs::path& inner, const fs::path& outer)
+{
+    std::error_code unreadable;
+    const fs::path resolvedInner = fs::weakly_canonical(inner, unreadable);
+    const fs::path resolvedOuter = unreadable ? fs::path() : fs::weakly_canonical(outer, unreadable);
+    if (unreadable)
+        return false;
+    auto innerPart = resolvedInner.begin();
+    for (auto outerPart = resolvedOuter.begin(); outerPart != resolvedOuter.end(); ++outerPart, ++innerPart)
+        if (outerPart->empty())
+            continue; // a trailing separator
+        else if (innerPart == resolvedInner.end() || *innerPart != *outerPart)
+            return false;
+    return true;
 }
 
 // The directories whose copy is under way, outermost first.
@@ -53,6 +98,7 @@ void CreateParentDirectories(const fs::path& destination, bool simulate, Install
         logger->Info("Created directory \"", PathToUtf8(parent), "\"");
 }
 
+// The old file stays in place until the new one is whole beside it.
 void ReplaceFile(const fs::path& source, const fs::path& destination, bool simulate, InstallLogger* logger)
 {
     if (Exists(destination))
@@ -64,14 +110,13 @@ void ReplaceFile(const fs::path& source, const fs::path& destination, bool simul
             logger->LogSimulation(SimulateRename);
             return;
         }
-        fs::remove(destination);
     }
     else if (simulate)
     {
         logger->LogSimulation(SimulateRename);
         return;
     }
-    fs::copy(source, destination, fs::copy_options::none);
+    ReplaceWithCopy(source, destination);
 }
 
 void CopyPathWithin(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger,
@@ -83,6 +128,11 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, FileOpF
         return;
     }
     logger->Info("Copying \"", PathToUtf8(source), "\" to \"", PathToUtf8(destination), "\"");
+    if (IsSourceItself(source, destination))
+    {
+        logger->Info(Quote(destination), " is already in place: it is the source itself. Not copying.");
+        return;
+    }
 
     if (HasFlag(flags, FileOpFlags::RemoveExisting))
     {
@@ -104,6 +154,9 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, FileOpF
         return;
     }
 
+    // A link that the pre-step removed is only gone outside a simulation.
+    if (!(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
+        RequireNoLink(destination, "Unable to install");
     if (LeadsBackIntoCopy(source, open))
         throw InstallError("Unable to copy directory: it holds a link back into itself");
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
@@ -123,6 +176,22 @@ namespace
 {
 enum class BackupMethod { Move, Copy };
 
+// An older backup is never replaced: it moves to the first free numbered name
+// (".backup.1", ".backup.2", ...), so the newest backup keeps the plain name.
+void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
+{
+    const std::string base = PathToUtf8(backup) + ".";
+    for (unsigned long number = 1;; ++number)
+    {
+        const fs::path older = PathFromUtf8(base + std::to_string(number));
+        if (System().KindOf(older) != platform::EntryKind::Missing)
+            continue;
+        fs::rename(backup, older);
+        logger->Info("Kept the older backup as ", Quote(older));
+        return;
+    }
+}
+
 void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, InstallLogger* logger)
 {
     if (HasFlag(flags, FileOpFlags::Optional) && !Exists(file))
@@ -139,15 +208,15 @@ void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, 
     }
 
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
-    if (Exists(backup))
+    if (System().KindOf(backup) != platform::EntryKind::Missing)
     {
         if (simulate)
         {
-            logger->LogSimulation(SimulateRemove);
+            logger->LogSimulation(SimulateRename);
             logger->LogSimulation(SimulateRename);
             return;
         }
-        fs::remove(backup); // an older backup is replaced, never kept
+        KeepOlderBackup(backup, logger);
     }
     else if (simulate)
     {
@@ -157,7 +226,7 @@ void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, 
     if (method == BackupMethod::Move)
         fs::rename(file, backup);
     else
-        fs::copy_file(file, backup);
+        ReplaceWithCopy(file, backup);
 }
 } // namespace
 
@@ -207,6 +276,17 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
 
 void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger)
 {
+    // A folder copied into a folder of its own would grow while it is read; a
+    // source inside a destination that is removed first would be lost.
+    const bool destinationExists = System().KindOf(destination) != platform::EntryKind::Missing;
+    if (!destinationExists || !IsSourceItself(source, destination))
+    {
+        if (destinationExists && HasFlag(flags, FileOpFlags::RemoveExisting) && LiesWithin(source, destination))
+            throw InstallError("Unable to install: " + Quote(source) + " lies inside " + Quote(destination) +
+                               ", which would be removed");
+        if (IsRealDirectory(source) && LiesWithin(destination, source))
+            throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
+    }
     OpenDirectories open;
     CopyPathWithin(source, destination, flags, logger, open);
 }
@@ -215,5 +295,28 @@ void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, 
                    std::size_t rowCount, FileOpFlags flags, InstallLogger* logger)
 {
     for (std::size_t row = 0; row < rowCount; ++row)
+    {
+        RequireNoLinkBelow(destinationRoot, rows[row].path.parent_path(), "Unable to install");
         CopyPath(sourceRoot / rows[row].path, destinationRoot / rows[row].path, flags | rows[row].flags, logger);
+    }
+}
+
+void RequireNoLinkBelow(const fs::path& root, const fs::path& relative, const char* action)
+{
+    fs::path reached = root;
+    for (const auto& component : relative)
+    {
+        if (component.empty())
+            continue; // a trailing separator
+        reached /= component;
+        switch (System().KindOf(reached))
+        {
+        case platform::EntryKind::Missing:
+            return; // nothing below it exists either
+        case platform::EntryKind::Link:
+            throw InstallError(std::string(action) + ": " + Quote(reached) + " is a link");
+        default:
+            break;
+        }
+    }
 }

@@ -30,13 +30,19 @@ struct FileTableEntry
 // The backup of a file: its whole name followed by ".backup".
 std::filesystem::path BackupPathFor(const std::filesystem::path& file);
 
-// Moves file to its backup name, replacing an older backup.
+// Moves file to its backup name; an older backup there moves to a numbered name.
 void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 // The same, but copies: the file itself stays in place.
 void BackupFileByCopy(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
 void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
               FileOpFlags flags, InstallLogger* logger);
+
+// Raises InstallError "<action>: "<path>" is a link" for the first existing
+// entry below root, along relative, that is a link. root itself may be one: it
+// is the folder the user chose.
+void RequireNoLinkBelow(const std::filesystem::path& root, const std::filesystem::path& relative,
+                        const char* action);
 
 // A fixed table of rows, built once at start and never changed.
 template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
@@ -45,7 +51,8 @@ void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesyste
                    const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger);
 
 // Copies each row's path from below sourceRoot to below destinationRoot, with the
-// row's flags added to flags; the first exception ends the table.
+// row's flags added to flags; the first exception ends the table. A link among a
+// row's folders below destinationRoot stops it before anything is written.
 template <std::size_t Rows>
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
                    const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger)

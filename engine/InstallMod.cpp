@@ -3,6 +3,7 @@
 #include "GameLocations.h"
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "PayloadCheck.h"
 #include "PlatformChecks.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
@@ -11,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+const char* const InstallAction = "Unable to install";
+
 // The payload comes from the directory the installer was started in.
 fs::path PayloadDirectory()
 {
@@ -27,9 +30,11 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     logger->LogInfo("Testing KLEM DLL...");
     if (!TestLoadLibrary(logger, PayloadDirectory() / ModDllName))
         throw InstallError("Unable to load the KLEM DLL");
+    CheckPayload(PayloadDirectory());
 
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
+    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
 
@@ -38,6 +43,7 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
 
     logger->LogInfo("Installing Sims 4 mod files...");
+    RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
     CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger);
 
     if (HasFlag(flags, InstallFlags::ModifyConfiguration))

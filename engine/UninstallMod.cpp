@@ -8,11 +8,17 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Each row's folders below the chosen folder are checked first: removing
+// through a link would remove files outside the game's folders.
 template <std::size_t Rows>
-void RemoveTable(const fs::path& root, const FileTable<Rows>& table, FileOpFlags simulate, InstallLogger* logger)
+void RemoveTable(const fs::path& chosen, const fs::path& below, const FileTable<Rows>& table, FileOpFlags simulate,
+                 InstallLogger* logger)
 {
     for (const auto& row : table)
-        RemovePath(root / row.path, row.flags | simulate, logger);
+    {
+        RequireNoLinkBelow(chosen, (below / row.path).parent_path(), "Unable to uninstall");
+        RemovePath(chosen / below / row.path, row.flags | simulate, logger);
+    }
 }
 
 void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
@@ -22,9 +28,9 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
 
-    RemoveTable(gameDirectory / GameBinSubdirectory, GameBinFiles, simulate, logger);
-    RemoveTable(documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger);
-    RemoveTable(documentsDirectory, DocumentsFiles, simulate, logger);
+    RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger);
+    RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
+    RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);
 }
 } // namespace
 

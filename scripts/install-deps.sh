@@ -11,6 +11,8 @@ packages=(
   mingw-w64 wine wine64
   dpkg-dev zip icoutils imagemagick
   fonts-liberation  # Liberation Mono stands in for the log panel's Courier New
+  strace util-linux  # fault injection: killed and failed system calls, private mounts
+  clang-14 libclang-rt-14-dev  # libFuzzer with the address and undefined-behaviour sanitizers
 )
 
 missing=()

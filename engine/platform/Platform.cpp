@@ -11,21 +11,6 @@ std::unique_ptr<Platform>& Installed()
 }
 } // namespace
 
-bool Platform::IsLink(const std::filesystem::path& path) const
-{
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
-}
-
-bool Platform::Exists(const std::filesystem::path& path) const
-{
-    return std::filesystem::exists(std::filesystem::status(path));
-}
-
-bool Platform::RemoveFile(const std::filesystem::path& path) const
-{
-    return std::filesystem::remove(path);
-}
-
 const Platform& CurrentPlatform()
 {
     return *Installed();

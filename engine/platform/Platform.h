@@ -43,6 +43,16 @@ struct ModuleLoad
     std::uint32_t errorCode = 0;          // the system's error code for that failure
 };
 
+// What a directory entry is, seen without following it.
+enum class EntryKind
+{
+    Missing,
+    File,
+    Directory,
+    Link,  // a symbolic link; on Windows any reparse point (junction, mount point)
+    Other, // a device, a socket, a pipe, or an entry whose status cannot be read
+};
+
 class Platform
 {
 public:
@@ -69,8 +79,17 @@ public:
     // Loads the library at path, as the game would load it.
     virtual ModuleLoad LoadModule(const std::filesystem::path& path) const = 0;
 
-    // Where a Windows path ("X:\rest") lives on this machine.
+    // Where a Windows path ("X:\rest") lives on this machine. Off Windows a
+    // text that names no drive (relative, rooted, UNC) names nothing: empty.
     virtual std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const = 0;
+
+    // The path that names hostPath for a Windows program on this machine;
+    // hostPath itself on Windows.
+    virtual std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const = 0;
+
+    // The file-system operations from here on have one definition for each
+    // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object
+    // shares, test platforms included, so that tests work on real trees.
 
     // Whether path is itself a symbolic link or junction, without following it.
     virtual bool IsLink(const std::filesystem::path& path) const;
@@ -83,7 +102,41 @@ public:
     // Removes the file (or stream, or link) at path; false when nothing was there.
     // Raises the filesystem library's error when the system refuses.
     virtual bool RemoveFile(const std::filesystem::path& path) const;
+
+    // What is at path itself, without following a link there. A status that
+    // cannot be read counts as Other.
+    virtual EntryKind KindOf(const std::filesystem::path& path) const;
+
+    // Files are never written in place: a new file is written whole under a
+    // name of its own and then renamed over the destination, so a destination
+    // holds its old content or its new one, never a part.
+
+    // Copies what source leads to into newFile, which must not exist yet, and
+    // makes it durable. Raises the filesystem library's error naming the path
+    // that failed (source for a read, newFile for a write); newFile may then be
+    // left behind, for the caller to remove.
+    virtual void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile) const;
+
+    // Writes bytes into newFile, which must not exist yet, and makes it durable.
+    // Raises as CopyToNewFile does.
+    virtual void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes) const;
+
+    // Renames from to to, replacing the file there, and makes the change
+    // durable. Raises FileInUseError when the system refuses because the file at
+    // to is in use, the filesystem library's error for any other refusal.
+    virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) const;
 };
+
+// A replacement refused because a program holds the file open (on Windows, a
+// game that has the DLL loaded).
+class FileInUseError : public std::filesystem::filesystem_error
+{
+public:
+    using std::filesystem::filesystem_error::filesystem_error;
+};
+
+// The line break of the system's text files.
+extern const char* const TextLineBreak;
 
 // The process's platform: the native one unless a test replaced it.
 const Platform& CurrentPlatform();

@@ -32,12 +32,6 @@ struct ModuleFreer
 };
 using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
 
-struct HandleCloser
-{
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
-
 struct ComReleaser
 {
     void operator()(IUnknown* object) const { object->Release(); }
@@ -51,33 +45,6 @@ Function ExportOf(HMODULE module, const char* name)
 {
     const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module, name));
     return reinterpret_cast<Function>(generic);
-}
-
-// The error codes that say nothing is at a path, as the standard library
-// reads them; any other failure of a query is an error of its own.
-bool MeansAbsent(DWORD error)
-{
-    switch (error)
-    {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// False for an absent path; raises the filesystem library's error otherwise.
-bool AbsentOrRaise(const char* operation, const std::filesystem::path& path, DWORD error)
-{
-    if (MeansAbsent(error))
-        return false;
-    throw std::filesystem::filesystem_error(operation, path,
-                                            std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 class WindowsModule : public LoadedModule
@@ -178,43 +145,7 @@ public:
 
     std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const override { return windowsPath; }
 
-    // The standard library here does not see symbolic links or junctions; the
-    // reparse-point attribute marks both.
-    bool IsLink(const std::filesystem::path& path) const override
-    {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    }
-
-    // The standard library here cannot read the status of an NTFS stream
-    // ("file:stream"); the Win32 calls take such paths as they take files.
-    bool Exists(const std::filesystem::path& path) const override
-    {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            return AbsentOrRaise("exists", path, GetLastError());
-        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-            return true;
-        // A link exists when what it leads to does: opening it follows it.
-        const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (opened == INVALID_HANDLE_VALUE)
-            return AbsentOrRaise("exists", path, GetLastError());
-        const FileHandle target(opened);
-        return true;
-    }
-
-    bool RemoveFile(const std::filesystem::path& path) const override
-    {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            return AbsentOrRaise("remove", path, GetLastError());
-        // A link to a directory is removed as a directory entry, leaving its target alone.
-        const bool directoryEntry = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (!(directoryEntry ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str())))
-            return AbsentOrRaise("remove", path, GetLastError());
-        return true;
-    }
+    std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const override { return hostPath; }
 };
 
 // Runs ahead of every other static initialiser of the program (priority 101 is

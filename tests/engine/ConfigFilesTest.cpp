@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFiles.h"
+#include "FakePlatform.h"
 #include "InstallLogger.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
@@ -20,6 +21,7 @@ class ConfigFilesTest : public ::testing::Test
 protected:
     TempDir temp;
     RecordingLogger log;
+    ScopedFakePlatform platform; // its Windows paths are the paths themselves outside its drives
 };
 } // namespace
 
@@ -38,6 +40,36 @@ TEST_F(ConfigFilesTest, CompanionSettingsKeepNonAsciiTextAsUtf8)
     WriteCompanionSettings(temp.path(), fs::u8path("C:\\Jeux\\Les\u00A0Sims\u00A04"), FileOpFlags::None, &log);
     EXPECT_EQ(ReadFile(temp / "Companion.ini"),
               "[general]" + LineBreak + "installDirectory = \"C:\\\\Jeux\\\\Les\u00A0Sims\u00A04\"");
+}
+
+TEST_F(ConfigFilesTest, CompanionSettingsNameTheGameAsAWindowsProgramOnThisMachineSeesIt)
+{
+    platform->driveRoots['C'] = temp / "drive_c";
+    const fs::path game = temp / "drive_c" / "Program Files" / "EA Games" / "The Sims 4";
+
+    WriteCompanionSettings(temp.path(), game, FileOpFlags::None, &log);
+
+    EXPECT_EQ(ReadFile(temp / "Companion.ini"),
+              "[general]" + LineBreak + "installDirectory = \"C:\\\\Program Files\\\\EA Games\\\\The Sims 4\"");
+}
+
+TEST_F(ConfigFilesTest, AGameDirectoryWithAControlCharacterIsRefused)
+{
+    WriteFile(temp / "Companion.ini", "earlier");
+    for (const char* const name : {"C:\\Games\ninstallDirectory = \"C:\\elsewhere\"", "C:\\Games\tSims", "C:\\x\x7f"})
+    {
+        try
+        {
+            WriteCompanionSettings(temp.path(), fs::u8path(name), FileOpFlags::None, &log);
+            ADD_FAILURE() << "no exception for " << name;
+        }
+        catch (const InstallError& error)
+        {
+            EXPECT_STREQ(error.what(), "Unable to write KLEM Companion settings: the game directory's name holds a "
+                                       "line break or another control character");
+        }
+        EXPECT_EQ(ReadFile(temp / "Companion.ini"), "earlier");
+    }
 }
 
 TEST_F(ConfigFilesTest, CompanionSettingsInAMissingFolderRaiseAndSimulationWritesNothing)
@@ -72,6 +104,10 @@ TEST_F(ConfigFilesTest, OptionsEditChangesOnlyTheByteAfterTheFirstMatch)
         {"far into a long line", longLine + "forcedx9 = 1\n", longLine + "forcedx9 = 0\n"},
         {"binary around it", std::string("\0\xff\n", 3) + "forcedx9 = 1" + std::string("\0", 1),
          std::string("\0\xff\n", 3) + "forcedx9 = 0" + std::string("\0", 1)},
+        // no value at all: the 0 goes in before the line break, which stays
+        {"empty value, LF", "forcedx9 = \nfullscreen = 1\n", "forcedx9 = 0\nfullscreen = 1\n"},
+        {"empty value, CR LF", "forcedx9 = \r\nfullscreen = 1\r\n", "forcedx9 = 0\r\nfullscreen = 1\r\n"},
+        {"empty value ending the file", "a = 1\nforcedx9 = ", "a = 1\nforcedx9 = 0"},
     };
     for (const auto& row : cases)
     {

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "FileOperations.h"
+#include "FileReplacement.h"
+#include "InstallLogger.h"
+#include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
@@ -21,19 +24,35 @@ protected:
 };
 } // namespace
 
-TEST_F(FileOperationsTest, BackupMovesTheFileAndReplacesAnOlderBackup)
+TEST_F(FileOperationsTest, BackupMovesTheFileAndKeepsOlderBackupsUnderNumberedNames)
 {
     const fs::path file = temp / "Settings.ini";
     WriteFile(file, "current");
     WriteFile(temp / "Settings.ini.backup", "older");
+    WriteFile(temp / "Settings.ini.backup.1", "oldest");
 
     BackupFile(file, FileOpFlags::None, &log);
 
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(ReadFile(temp / "Settings.ini.backup"), "current");
+    EXPECT_EQ(Snapshot(temp.path()), (std::map<std::string, std::string>{{"Settings.ini.backup", "current"},
+                                                                          {"Settings.ini.backup.1", "oldest"},
+                                                                          {"Settings.ini.backup.2", "older"}}));
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                              Info("Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"..."),
+                             Info("Kept the older backup as \"" + Text(file) + ".backup.2\""),
                          }));
+}
+
+TEST_F(FileOperationsTest, BackupByCopyKeepsTheFileAndWritesANewBackupBesideTheOlderOne)
+{
+    const fs::path file = temp / "Options.ini";
+    WriteFile(file, "current");
+    WriteFile(temp / "Options.ini.backup", "older");
+
+    BackupFileByCopy(file, FileOpFlags::None, &log);
+
+    EXPECT_EQ(Snapshot(temp.path()), (std::map<std::string, std::string>{{"Options.ini", "current"},
+                                                                          {"Options.ini.backup", "current"},
+                                                                          {"Options.ini.backup.1", "older"}}));
 }
 
 TEST_F(FileOperationsTest, BackupOfAMissingFileWarnsAndGoesOn)
@@ -58,7 +77,7 @@ TEST_F(FileOperationsTest, SimulatedBackupOnlyNotesWhatItWouldDo)
                                "Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"...",
                                "Simulate: std::filesystem::rename",
                                "Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"...",
-                               "Simulate: std::filesystem::remove",
+                               "Simulate: std::filesystem::rename",
                                "Simulate: std::filesystem::rename",
                            }));
     EXPECT_EQ(ReadFile(file), "current");
@@ -214,12 +233,62 @@ TEST_F(FileOperationsTest, SimulationQueriesTheDiskButChangesNothing)
     EXPECT_EQ(log.lines, expected);
 }
 
-TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesTheLibraryErrorUnlessSimulated)
+TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesAnErrorNamingItUnlessSimulated)
 {
-    EXPECT_THROW(CopyPath(temp / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log),
-                 fs::filesystem_error);
+    try
+    {
+        CopyPath(temp / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
+        FAIL() << "no exception";
+    }
+    catch (const InstallError& error)
+    {
+        EXPECT_EQ(error.what(), "Unable to read \"" + Text(temp / "d3d11.dll") + "\": " +
+                                    std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+    EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{})) << "a partial file was left";
     EXPECT_NO_THROW(CopyPath(temp / "d3d11.dll", temp / "bin2" / "d3d11.dll", FileOpFlags::Simulate, &log));
     EXPECT_FALSE(fs::exists(temp / "bin2"));
+}
+
+TEST_F(FileOperationsTest, AFailedReplacementKeepsTheOldFileAndLeavesNothingBehind)
+{
+    WriteFile(temp / "bin" / "d3d11.dll", "old");
+    fs::create_directories(temp / "unreadable.dll"); // opens, but cannot be read as a file
+
+    EXPECT_THROW(ReplaceWithCopy(temp / "unreadable.dll", temp / "bin" / "d3d11.dll"), InstallError);
+
+    EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{{"d3d11.dll", "old"}}));
+}
+
+TEST_F(FileOperationsTest, ALeftoverOfAnInterruptedCopyIsReplacedAndALinkThereIsNotFollowed)
+{
+    WriteFile(temp / "payload" / "d3d11.dll", "new");
+    WriteFile(temp / "bin" / "d3d11.dll", "old");
+    WriteFile(PartialPathFor(temp / "bin" / "d3d11.dll"), "half of an earlier c");
+    WriteFile(temp / "home" / "secret.txt", "private");
+    WriteFile(temp / "payload" / "d3d11.pdb", "symbols");
+    const bool linked = MakeLink(temp / "home" / "secret.txt", PartialPathFor(temp / "bin" / "d3d11.pdb"), false);
+
+    CopyPath(temp / "payload" / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
+    CopyPath(temp / "payload" / "d3d11.pdb", temp / "bin" / "d3d11.pdb", FileOpFlags::None, &log);
+
+    EXPECT_EQ(Snapshot(temp / "bin"),
+              (std::map<std::string, std::string>{{"d3d11.dll", "new"}, {"d3d11.pdb", "symbols"}}));
+    if (linked)
+        EXPECT_EQ(ReadFile(temp / "home" / "secret.txt"), "private");
+}
+
+TEST_F(FileOperationsTest, AFolderIsNeverCopiedIntoItselfNorOutOfAFolderThatIsRemovedFirst)
+{
+    WriteFile(temp / "KLEM Mod" / "a.package", "a");
+    WriteFile(temp / "KLEM Mod" / "KLEM Mod" / "b.package", "b");
+    const auto before = Snapshot(temp.path());
+
+    EXPECT_THROW(CopyPath(temp / "KLEM Mod", temp / "KLEM Mod" / "copy", FileOpFlags::None, &log), InstallError);
+    EXPECT_THROW(CopyPath(temp / "KLEM Mod" / "KLEM Mod", temp / "KLEM Mod", FileOpFlags::RemoveExisting, &log),
+                 InstallError);
+
+    EXPECT_EQ(Snapshot(temp.path()), before);
 }
 
 TEST_F(FileOperationsTest, ADestinationThatCannotBeCreatedRaisesTheLibraryError)
@@ -241,8 +310,7 @@ TEST_F(FileOperationsTest, TableRowsAddTheirFlagsAndTheFirstFailureEndsTheTable)
         {FileOpFlags::None, "second.txt"},
     }};
 
-    EXPECT_THROW(CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::None, &log),
-                 fs::filesystem_error);
+    EXPECT_THROW(CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::None, &log), InstallError);
 
     EXPECT_EQ(log.lines.front(),
               Info("Optional file \"" + Text(temp / "payload" / "absent.pdb") + "\" doesn't exist. Not copying."));

@@ -2,69 +2,12 @@
 
 #include <map>
 
-#include "BuildInfo.h"
-#include "FakePlatform.h"
-#include "Procedures.h"
-#include "RecordingLogger.h"
-#include "TempDir.h"
-#include "TreeSnapshot.h"
+#include <system_error>
 
-namespace fs = std::filesystem;
-using Lines = std::vector<RecordingLogger::Line>;
+#include "FileReplacement.h"
+#include "ProcedureSandbox.h"
 
-namespace
-{
-// Runs the test inside the payload directory, as the installer is run.
-class WorkingDirectory
-{
-public:
-    explicit WorkingDirectory(const fs::path& directory) : m_previous(fs::current_path())
-    {
-        fs::current_path(directory);
-    }
-    ~WorkingDirectory() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
-
-// A game installation, its documents directory and a payload, all real.
-class ProceduresTest : public ::testing::Test
-{
-protected:
-    ProceduresTest()
-        : root(fs::canonical(temp.path())), game(root / "game"), docs(root / "docs"), payload(root / "payload"),
-          cwd(MakePayload(payload))
-    {
-        WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
-        fs::create_directories(docs / "Mods");
-        WriteFile(docs / "Options.ini", "[options]\nforcedx9 = 1\n");
-        platform->modules[payload / "d3d11.dll"] = {};
-    }
-
-    static const fs::path& MakePayload(const fs::path& payload)
-    {
-        WriteFile(payload / "d3d11.dll", "MZ mod");
-        WriteFile(payload / "d3d11.pdb", "symbols");
-        WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
-        WriteFile(payload / "KLEM Mod" / "klem.package", "package");
-        return payload;
-    }
-
-    std::string BuiltOn() const { return std::string("Using KLEM Install Library, built on ") + EngineBuildDate; }
-
-    TempDir temp;
-    ScopedFakePlatform platform;
-    RecordingLogger log;
-    const fs::path root, game, docs, payload;
-    WorkingDirectory cwd;
-};
-
-bool Contains(const Lines& lines, const RecordingLogger::Line& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-} // namespace
+using ProceduresTest = ProcedureSandbox;
 
 TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
 {
@@ -129,6 +72,9 @@ TEST_F(ProceduresTest, AReinstallationKeepsTheUsersSettingsAndReplacesTheModFold
 
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup"), "user settings");
+    EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup.1"), "ancient settings");
+    EXPECT_TRUE(Contains(log.lines, Info("Kept the older backup as \"" + Text(docs / "KLEM/Settings.ini.backup.1") +
+                                         "\"")));
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini"), "payload settings");
     EXPECT_EQ(ReadFile(docs / "KLEM" / "mine.txt"), "user's own file");
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod" / "stale.package"));
@@ -188,7 +134,7 @@ TEST_F(ProceduresTest, InvalidDirectoriesAreWarnedAboutAndTheInstallationGoesOn)
 
 TEST_F(ProceduresTest, AFailureStopsEveryLaterStepAndIsReportedWithTheValidityAnswers)
 {
-    fs::remove_all(payload / "KLEM");
+    WriteFile(root / "otherdocs" / "KLEM", "a file where the mod's folder goes");
     InstallMod(game, root / "otherdocs", InstallFlags::ModifyConfiguration, &log);
 
     ASSERT_GE(log.lines.size(), 2u);
@@ -201,16 +147,41 @@ TEST_F(ProceduresTest, AFailureStopsEveryLaterStepAndIsReportedWithTheValidityAn
     EXPECT_TRUE(fs::exists(game / "Game" / "Bin" / "d3d11.dll")); // what was done stays done
 }
 
-TEST_F(ProceduresTest, AMissingModFolderInThePayloadStillRemovesTheInstalledOneThenFails)
+TEST_F(ProceduresTest, AnIncompletePayloadStopsTheInstallationBeforeAnythingChanges)
 {
-    fs::remove_all(payload / "KLEM Mod");
-    WriteFile(docs / "Mods" / "KLEM Mod" / "old.package", "old");
+    for (const char* const missing : {"KLEM Mod", "KLEM"})
+    {
+        SCOPED_TRACE(missing);
+        MakePayload(payload);
+        fs::remove_all(payload / missing);
+        WriteFile(docs / "Mods" / "KLEM Mod" / "old.package", "old");
+        const auto before = Snapshot(root);
+        log.lines.clear();
+
+        InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+
+        EXPECT_EQ(Snapshot(root), before);
+        EXPECT_EQ(log.lines[log.lines.size() - 2],
+                  Error("Installer failed!: Unable to install: the payload has no \"" + Text(payload / missing) +
+                        "\""));
+    }
+}
+
+TEST_F(ProceduresTest, AnEmptyModDocumentsFolderEndsWithTheReasonTheSettingsCannotBeWritten)
+{
+    fs::remove_all(payload / "KLEM");
+    fs::create_directory(payload / "KLEM");
 
     InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
 
-    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
-    EXPECT_EQ(log.lines.back(), Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."));
-    EXPECT_EQ(ReadFile(docs / "Options.ini"), "[options]\nforcedx9 = 1\n");
+#ifdef _WIN32
+    const std::string reason = std::system_category().message(3); // ERROR_PATH_NOT_FOUND
+#else
+    const std::string reason = std::generic_category().message(ENOENT);
+#endif
+    EXPECT_EQ(log.lines[log.lines.size() - 2],
+              Error("Installer failed!: Unable to write \"" + Text(docs / "KLEM" / "Companion.ini") + "\": " + reason));
+    EXPECT_FALSE(fs::exists(PartialPathFor(docs / "KLEM" / "Companion.ini")));
 }
 
 TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
@@ -287,17 +258,15 @@ TEST_F(ProceduresTest, AModFolderWithoutSettingsIsLeftInPlaceWhenUninstalling)
 }
 
 #ifndef _WIN32
-TEST_F(ProceduresTest, AnUnreadableDestinationEndsTheInstallationWithTheLibrarysErrorAndLosesNothing)
+TEST_F(ProceduresTest, ALinkLoopingOnItselfIsALinkLikeAnyOtherAndLosesNothing)
 {
-    fs::create_symlink("KLEM", docs / "KLEM"); // every status query below it fails
+    fs::create_symlink("KLEM", docs / "KLEM");
     const std::string options = ReadFile(docs / "Options.ini");
 
     InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
 
-    const auto& failure = log.lines[log.lines.size() - 2];
-    EXPECT_EQ(failure.level, RecordingLogger::Level::Error);
-    EXPECT_NE(failure.text.find("Installer failed!: "), std::string::npos);
-    EXPECT_NE(failure.text.find("Too many levels of symbolic links"), std::string::npos) << failure.text;
+    EXPECT_EQ(log.lines[log.lines.size() - 2],
+              Error("Installer failed!: Unable to install: \"" + Text(docs / "KLEM") + "\" is a link"));
     EXPECT_EQ(ReadFile(docs / "Options.ini"), options);
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
 }

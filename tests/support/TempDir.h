@@ -11,10 +11,10 @@
 class TempDir
 {
 public:
-    TempDir()
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    explicit TempDir(const std::filesystem::path& base)
     {
         std::random_device entropy;
-        const auto base = std::filesystem::temp_directory_path();
         do
             m_path = base / ("klem-test-" + std::to_string(entropy()));
         while (!std::filesystem::create_directory(m_path));

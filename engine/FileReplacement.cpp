@@ -1,0 +1,86 @@
+#include "FileReplacement.h"
+
+#include <functional>
+
+#include "InstallLogger.h"
+#include "PathText.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const PartialSuffix = ".klem-partial";
+
+const platform::Platform& System()
+{
+    return platform::CurrentPlatform();
+}
+
+void RemoveQuietly(const fs::path& path) noexcept
+{
+    try
+    {
+        System().RemoveFile(path);
+    }
+    catch (const std::exception&)
+    {
+        // The failure being reported matters more than a leftover the next run removes.
+    }
+}
+
+std::string Quote(const fs::path& path)
+{
+    return "\"" + PathToUtf8(path) + "\"";
+}
+
+// Writes through write into the temporary name, then renames it over destination.
+void ReplaceThrough(const fs::path& destination, const fs::path* source,
+                    const std::function<void(const fs::path&)>& write)
+{
+    const fs::path partial = PartialPathFor(destination);
+    try
+    {
+        System().RemoveFile(partial); // a leftover of an interrupted run
+        write(partial);
+        if (System().KindOf(destination) == platform::EntryKind::Link)
+            System().RemoveFile(destination); // replaced as itself, never followed
+        System().RenameOver(partial, destination);
+    }
+    catch (const platform::FileInUseError&)
+    {
+        RemoveQuietly(partial);
+        throw InstallError("Unable to replace " + Quote(destination) +
+                           ": the file is in use. Close the game, then try again.");
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        RemoveQuietly(partial);
+        const bool reading = source != nullptr && failure.path1() == *source;
+        throw InstallError(std::string(reading ? "Unable to read " : "Unable to write ") +
+                           Quote(reading ? *source : destination) + ": " + failure.code().message());
+    }
+}
+} // namespace
+
+fs::path PartialPathFor(const fs::path& destination)
+{
+    return PathFromUtf8(PathToUtf8(destination) + PartialSuffix);
+}
+
+void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
+{
+    ReplaceThrough(destination, &source,
+                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial); });
+}
+
+void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
+{
+    ReplaceThrough(destination, nullptr, [&](const fs::path& partial) {
+        System().WriteNewFile(partial, bytes);
+        std::error_code unreadable;
+        const auto kept = fs::status(destination, unreadable);
+        if (!unreadable && fs::is_regular_file(kept))
+            fs::permissions(partial, kept.permissions(), unreadable);
+    });
+}

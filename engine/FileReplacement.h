@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Replacing a file whole: the new content is written under a temporary name in
+// the destination's folder, made durable, and renamed over the destination. A
+// failure at any point leaves the destination as it was and removes the
+// temporary file; a process killed half-way leaves only the temporary file,
+// which the next write to the same destination removes. A link at the
+// destination is replaced as itself: what it leads to is never opened.
+// Failures raise InstallError naming the path and the system's reason.
+
+// The temporary name a file is written under before it replaces destination.
+std::filesystem::path PartialPathFor(const std::filesystem::path& destination);
+
+// Makes destination a copy of the file that source leads to.
+void ReplaceWithCopy(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Makes destination a file holding bytes, with the permissions of the file it
+// replaces.
+void ReplaceWithContent(const std::filesystem::path& destination, const std::string& bytes);

@@ -1,0 +1,175 @@
+// The platform's file-system operations through the POSIX calls, shared by
+// every platform object of the program.
+#include "platform/Platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace platform
+{
+namespace
+{
+// Large enough that a payload file takes a handful of calls, small enough to
+// live on the heap once per copy without notice.
+constexpr std::size_t CopyChunkBytes = 256 * 1024;
+
+[[noreturn]] void RaiseErrno(const char* operation, const fs::path& path)
+{
+    throw fs::filesystem_error(operation, path, std::error_code(errno, std::generic_category()));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.m_descriptor) { other.m_descriptor = -1; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_descriptor; }
+    bool valid() const { return m_descriptor >= 0; }
+
+    // Closes now, so that an error the close reports (a delayed write failure on
+    // some filesystems) is seen.
+    bool Close()
+    {
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        return ::close(descriptor) == 0;
+    }
+
+private:
+    int m_descriptor;
+};
+
+Descriptor CreateNew(const fs::path& newFile, mode_t mode)
+{
+    // O_EXCL also refuses a link planted under the name, so nothing is written through it.
+    Descriptor created(::open(newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (!created.valid())
+        RaiseErrno("create", newFile);
+    return created;
+}
+
+void WriteAll(const Descriptor& file, const char* bytes, std::size_t count, const fs::path& path)
+{
+    while (count > 0)
+    {
+        const ssize_t written = ::write(file.get(), bytes, count);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno("write", path);
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void MakeDurable(Descriptor& file, const fs::path& path)
+{
+    if (::fsync(file.get()) != 0)
+        RaiseErrno("write", path);
+    if (!file.Close())
+        RaiseErrno("write", path);
+}
+
+// A rename is only durable once the directory that holds both names is.
+void SyncDirectoryOf(const fs::path& path)
+{
+    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const Descriptor directory(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid())
+        ::fsync(directory.get()); // best effort: the rename itself has happened
+}
+} // namespace
+
+const char* const TextLineBreak = "\n";
+
+bool Platform::IsLink(const fs::path& path) const
+{
+    return fs::is_symlink(fs::symlink_status(path));
+}
+
+bool Platform::Exists(const fs::path& path) const
+{
+    return fs::exists(fs::status(path));
+}
+
+bool Platform::RemoveFile(const fs::path& path) const
+{
+    return fs::remove(path);
+}
+
+EntryKind Platform::KindOf(const fs::path& path) const
+{
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+    if (S_ISLNK(status.st_mode))
+        return EntryKind::Link;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Directory;
+    if (S_ISREG(status.st_mode))
+        return EntryKind::File;
+    return EntryKind::Other;
+}
+
+void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const
+{
+    // O_NONBLOCK: opening a pipe planted under the name must not wait for a writer.
+    const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!input.valid())
+        RaiseErrno("read", source);
+    struct stat status{};
+    if (::fstat(input.get(), &status) != 0)
+        RaiseErrno("read", source);
+    if (!S_ISREG(status.st_mode))
+        throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
+
+    Descriptor output = CreateNew(newFile, status.st_mode & 0777);
+    std::vector<char> chunk(CopyChunkBytes);
+    for (;;)
+    {
+        const ssize_t got = ::read(input.get(), chunk.data(), chunk.size());
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno("read", source);
+        }
+        if (got == 0)
+            break;
+        WriteAll(output, chunk.data(), static_cast<std::size_t>(got), newFile);
+    }
+    MakeDurable(output, newFile);
+}
+
+void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
+{
+    Descriptor output = CreateNew(newFile, 0666);
+    WriteAll(output, bytes.data(), bytes.size(), newFile);
+    MakeDurable(output, newFile);
+}
+
+void Platform::RenameOver(const fs::path& from, const fs::path& to) const
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw fs::filesystem_error("rename", from, to, std::error_code(errno, std::generic_category()));
+    SyncDirectoryOf(to);
+}
+
+} // namespace platform

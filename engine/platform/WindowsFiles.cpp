@@ -1,0 +1,178 @@
+// The platform's file-system operations through the Win32 calls, shared by
+// every platform object of the Windows program.
+#include "platform/Platform.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform
+{
+namespace
+{
+struct HandleCloser
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using FileHandle = std::unique_ptr<void, HandleCloser>;
+
+std::error_code LastError()
+{
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
+// The error codes that say nothing is at a path, as the standard library
+// reads them; any other failure of a query is an error of its own.
+bool MeansAbsent(DWORD error)
+{
+    switch (error)
+    {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// False for an absent path; raises the filesystem library's error otherwise.
+bool AbsentOrRaise(const char* operation, const fs::path& path, DWORD error)
+{
+    if (MeansAbsent(error))
+        return false;
+    throw fs::filesystem_error(operation, path, std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+[[noreturn]] void RaiseLastError(const char* operation, const fs::path& path)
+{
+    throw fs::filesystem_error(operation, path, LastError());
+}
+
+// The answers Windows gives when another program holds the destination: a
+// sharing or lock conflict, a mapped image (a loaded DLL), or access denied on a
+// plain file that nothing else forbids replacing.
+bool MeansInUse(DWORD error, const fs::path& destination)
+{
+    switch (error)
+    {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return true;
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = GetFileAttributesW(destination.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const char* const TextLineBreak = "\r\n";
+
+// The standard library here does not see symbolic links or junctions; the
+// reparse-point attribute marks both.
+bool Platform::IsLink(const fs::path& path) const
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The standard library here cannot read the status of an NTFS stream
+// ("file:stream"); the Win32 calls take such paths as they take files.
+bool Platform::Exists(const fs::path& path) const
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return AbsentOrRaise("exists", path, GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return true;
+    // A link exists when what it leads to does: opening it follows it.
+    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return AbsentOrRaise("exists", path, GetLastError());
+    const FileHandle target(opened);
+    return true;
+}
+
+bool Platform::RemoveFile(const fs::path& path) const
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return AbsentOrRaise("remove", path, GetLastError());
+    // A link to a directory is removed as a directory entry, leaving its target alone.
+    const bool directoryEntry = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!(directoryEntry ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str())))
+        return AbsentOrRaise("remove", path, GetLastError());
+    return true;
+}
+
+EntryKind Platform::KindOf(const fs::path& path) const
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return MeansAbsent(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return EntryKind::Link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EntryKind::Directory;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        return EntryKind::Other;
+    return EntryKind::File;
+}
+
+void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const
+{
+    // One call that reads and writes in large blocks inside the system; the
+    // destination name must be free, so nothing that was there is written through.
+    if (CopyFileExW(source.c_str(), newFile.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS))
+        return;
+    const DWORD error = GetLastError();
+    // Which side failed: a source that cannot be opened is a read failure.
+    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool sourceReadable = opened != INVALID_HANDLE_VALUE;
+    if (sourceReadable)
+        CloseHandle(opened);
+    throw fs::filesystem_error(sourceReadable ? "write" : "read", sourceReadable ? newFile : source,
+                               std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
+{
+    const HANDLE created =
+        CreateFileW(newFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE)
+        RaiseLastError("create", newFile);
+    const FileHandle file(created);
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        RaiseLastError("write", newFile);
+    if (!FlushFileBuffers(file.get()))
+        RaiseLastError("write", newFile);
+}
+
+void Platform::RenameOver(const fs::path& from, const fs::path& to) const
+{
+    // Write-through: the call returns once the new name is on the disk.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    const DWORD error = GetLastError();
+    const std::error_code code(static_cast<int>(error), std::system_category());
+    if (MeansInUse(error, to))
+        throw FileInUseError("rename", from, to, code);
+    throw fs::filesystem_error("rename", from, to, code);
+}
+
+} // namespace platform

@@ -1,0 +1,229 @@
+// The install procedure when the disk fills up and when the process is killed
+// at any file-changing system call: every file the user had stays whole (old
+// or new content, never a part), and the next run finishes the job and leaves
+// no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "PeBuilder.h"
+#include "TempDir.h"
+#include "TreeSnapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Outcome
+{
+    int status = -1;
+    std::string output;
+};
+
+std::string Quoted(const fs::path& path)
+{
+    std::string quoted = "'";
+    for (const char c : path.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Outcome RunShell(const std::string& command)
+{
+    Outcome outcome;
+    FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return outcome;
+    std::array<char, 4096> chunk{};
+    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe))
+        outcome.output.append(chunk.data(), got);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool Available(const char* program)
+{
+    return RunShell(std::string("command -v ") + program + " >/dev/null").status == 0;
+}
+
+// A payload DLL the loader accepts, padded to a size that takes several blocks.
+std::string ModDll(char fill)
+{
+    PeBuilder image({"D3D11CreateDevice"});
+    std::string bytes(image.bytes.begin(), image.bytes.end());
+    bytes.resize(12288, fill);
+    return bytes;
+}
+
+const std::string OldDll = std::string(12288, 'o');
+const std::string NewDll = ModDll('n');
+const std::string UserOptions = "[options]\r\nforcedx9 = 1\r\nfullscreen = 1\r\n";
+const std::string EditedOptions = "[options]\r\nforcedx9 = 0\r\nfullscreen = 1\r\n";
+const std::string UsersOwnBackup = "[options]\r\nthe user's own backup\r\n";
+
+// A game with an earlier version of the mod installed, its documents folder
+// and the new payload; the engine runs on the native platform in a prefix of
+// its own.
+class Sandbox
+{
+public:
+    explicit Sandbox(const fs::path& root) : root(root), game(root / "game"), docs(root / "docs"), payload(root / "payload")
+    {
+        WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
+        WriteFile(game / "Game" / "Bin" / "d3d11.dll", OldDll);
+        WriteFile(docs / "Options.ini", UserOptions);
+        WriteFile(docs / "Options.ini.backup", UsersOwnBackup);
+        WriteFile(docs / "KLEM" / "Settings.ini", "user settings");
+        WriteFile(docs / "Mods" / "KLEM Mod" / "klem.package", "old package");
+        WriteFile(payload / "d3d11.dll", NewDll);
+        WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
+        WriteFile(payload / "KLEM Mod" / "klem.package", "new package");
+        fs::create_directories(root / "prefix");
+    }
+
+    // The runner's command line, optionally behind a prefix such as strace.
+    std::string Command(const std::string& wrapper = "") const
+    {
+        return "cd " + Quoted(payload) + " && WINEPREFIX=" + Quoted(root / "prefix") + " " + wrapper + " " +
+               KLEM_ENGINE_RUNNER + " install " + Quoted(game) + " " + Quoted(docs);
+    }
+
+    const fs::path root, game, docs, payload;
+};
+
+std::vector<std::string> FilesNamed(const fs::path& root, const std::string& suffix)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// The contents of the options file and of all its backups.
+std::multiset<std::string> OptionsVersions(const fs::path& docs)
+{
+    std::multiset<std::string> versions;
+    for (const auto& entry : fs::directory_iterator(docs))
+        if (entry.path().filename().string().rfind("Options.ini", 0) == 0 &&
+            entry.path().filename().string().find(".klem-partial") == std::string::npos)
+            versions.insert(ReadFile(entry.path()));
+    return versions;
+}
+// Each killed run is followed by a whole one; on a memory-backed folder the
+// flushes they make cost nothing.
+fs::path FastTemporaryFolder()
+{
+    std::error_code missing;
+    return fs::is_directory("/dev/shm", missing) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                    : fs::temp_directory_path();
+}
+} // namespace
+
+TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
+{
+    if (geteuid() != 0 || !Available("unshare"))
+        GTEST_SKIP() << "needs root and unshare to mount a small disk in a namespace of its own";
+    const TempDir temp;
+    const Sandbox sandbox(temp.path());
+    const fs::path disk = temp / "disk", out = temp / "out";
+    fs::create_directories(disk);
+    fs::create_directories(out);
+
+    // The disk holds the game with the old DLL and leaves 8 KiB free: less than
+    // the new DLL needs.
+    const std::string script =
+        "mount -t tmpfs -o size=256k tmpfs " + Quoted(disk) + " || exit 77; cp -a " + Quoted(sandbox.game) + " " +
+        Quoted(disk) + " && (dd if=/dev/zero of=" + Quoted(disk / "filler") +
+        " bs=4096 2>/dev/null; truncate -s -8192 " + Quoted(disk / "filler") + ") && cd " + Quoted(sandbox.payload) +
+        " && WINEPREFIX=" + Quoted(temp / "prefix") + " " + KLEM_ENGINE_RUNNER + " install " +
+        Quoted(disk / "game") + " " + Quoted(sandbox.docs) + "; cp -a " + Quoted(disk / "game") + " " + Quoted(out);
+    const Outcome run = RunShell("unshare -m sh -c " + Quoted(script));
+    if (run.status == 77)
+        GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
+
+    const fs::path dll = disk / "game" / "Game" / "Bin" / "" / "d3d11.dll";
+    EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" + dll.string() +
+                              "\": No space left on device\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadFile(out / "game" / "Game" / "Bin" / "d3d11.dll"), OldDll);
+    EXPECT_EQ(FilesNamed(out, ".klem-partial"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), UserOptions);
+}
+
+// Every system call that changes a file, in turn, kills the process at each of
+// its calls; the next run then completes.
+TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesIt)
+{
+    if (!Available("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const TempDir temp(FastTemporaryFolder());
+    {
+        const Sandbox probe(temp / "probe");
+        const Outcome traced = RunShell(probe.Command("strace -f -qq -o /dev/null -e inject=getpid:retval=1"));
+        if (traced.status != 0)
+            GTEST_SKIP() << "this machine refuses to trace a process: " << traced.output;
+    }
+
+    // Calls that name a path are counted only where the path is in the sandbox
+    // (the loader's own opens change nothing); write and fsync all count.
+    const char* const calls[] = {"openat", "unlink", "rename", "mkdir", "write", "fsync"};
+    int kills = 0;
+    for (const char* const call : calls)
+    {
+        const Sandbox counted(temp / (std::string("count-") + call));
+        const fs::path trace = temp / (std::string(call) + ".trace");
+        RunShell(counted.Command("strace -f -qq -o " + Quoted(trace) + " -e trace=" + call));
+        const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
+        std::vector<int> moments; // the numbers of the calls that change the sandbox
+        std::istringstream lines(ReadFile(trace));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
+                (!namesPath || line.find(counted.root.string()) != std::string::npos))
+                moments.push_back(number);
+
+        for (const int when : moments)
+        {
+            SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(when));
+            const fs::path root = temp / (std::string(call) + "-" + std::to_string(when));
+            const Sandbox sandbox(root);
+            const Outcome killed = RunShell(sandbox.Command("strace -f -qq -o /dev/null -e trace=" + std::string(call) +
+                                                       " -e inject=" + call + ":signal=KILL:when=" +
+                                                       std::to_string(when)));
+            kills += killed.status != 0 ? 1 : 0;
+
+            const std::string dll = ReadFile(sandbox.game / "Game" / "Bin" / "d3d11.dll");
+            EXPECT_TRUE(dll == OldDll || dll == NewDll) << "d3d11.dll holds " << dll.size() << " bytes of neither";
+            const auto options = OptionsVersions(sandbox.docs);
+            EXPECT_EQ(options.count(UsersOwnBackup), 1u) << "the user's own backup was lost";
+            EXPECT_GE(options.count(UserOptions), 1u) << "the user's options were lost";
+            bool settingsKept = false;
+            for (const auto& entry : fs::directory_iterator(sandbox.docs / "KLEM"))
+                settingsKept = settingsKept || ReadFile(entry.path()) == "user settings";
+            EXPECT_TRUE(settingsKept) << "the user's settings were lost";
+            for (const auto& version : options)
+                EXPECT_TRUE(version == UserOptions || version == EditedOptions || version == UsersOwnBackup)
+                    << "a backup or the options file is not whole: " << version;
+
+            const Outcome next = RunShell(sandbox.Command());
+            EXPECT_NE(next.output.find("info: Installation complete."), std::string::npos) << next.output;
+            EXPECT_EQ(ReadFile(sandbox.game / "Game" / "Bin" / "d3d11.dll"), NewDll);
+            EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), EditedOptions);
+            EXPECT_EQ(FilesNamed(root, ".klem-partial"), std::vector<std::string>{});
+            fs::remove_all(root);
+        }
+    }
+    EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
+}
