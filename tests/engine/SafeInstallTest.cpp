@@ -46,6 +46,11 @@ const LinkTrap InstallTraps[] = {
     {"GameBinLinksHome", "game/Game/Bin", "home", true, "game/Game/Bin"},
 };
 
+void PrintTo(const LinkTrap& trap, std::ostream* out)
+{
+    *out << trap.link << " -> " << trap.target;
+}
+
 class InstallLinkTraps : public SafeInstall, public testing::WithParamInterface<LinkTrap>
 {
 };

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FakeD3D11.h"
+#include "FileReplacement.h"
 #include "InstallLogger.h"
+#include "MakeLink.h"
 #include "PathText.h"
 #include "PlatformChecks.h"
 #include "RecordingLogger.h"
@@ -371,6 +373,42 @@ TEST_F(EntryQueries, MarkOfADownloadedFileIsSeenAndRemovedAlone)
     EXPECT_TRUE(Native().RemoveFile(stream));
     EXPECT_FALSE(Native().Exists(stream));
     EXPECT_TRUE(Native().Exists(file)) << "removing the mark removed the file";
+}
+
+// ---------------------------------------------------------------------------
+// Replacing files whole: the temporary file and the rename through Win32.
+
+TEST_F(EntryQueries, AFileHeldOpenByAnotherProgramIsNotReplacedAndTheErrorSaysSo)
+{
+    WriteFile(temp / L"new.dll", "new");
+    // Held the way a running game holds its DLL: nobody may delete or rename it.
+    const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try
+    {
+        ReplaceWithCopy(temp / L"new.dll", file);
+        ADD_FAILURE() << "the held file was replaced";
+    }
+    catch (const InstallError& error)
+    {
+        EXPECT_EQ(error.what(), "Unable to replace \"" + PathToUtf8(file) +
+                                    "\": the file is in use. Close the game, then try again.");
+    }
+    CloseHandle(held);
+    EXPECT_EQ(ReadFile(file), "content");
+    EXPECT_FALSE(fs::exists(PartialPathFor(file)));
+}
+
+TEST_F(EntryQueries, KindsAreToldWithoutFollowingLinks)
+{
+    EXPECT_EQ(Native().KindOf(file), platform::EntryKind::File);
+    EXPECT_EQ(Native().KindOf(folder), platform::EntryKind::Directory);
+    EXPECT_EQ(Native().KindOf(temp / L"missing"), platform::EntryKind::Missing);
+    EXPECT_EQ(Native().KindOf(temp / L"missing" / L"below"), platform::EntryKind::Missing);
+    const fs::path junction = temp / L"junction";
+    if (!MakeLink(folder, junction, true))
+        GTEST_SKIP() << "this system makes no junctions or folder links here";
+    EXPECT_EQ(Native().KindOf(junction), platform::EntryKind::Link);
 }
 
 } // namespace
