@@ -1,0 +1,104 @@
+// The PE reader, on any bytes: it never reads outside the image (the address
+// sanitizer watches every read), takes only 64-bit x86 DLLs, lists no more
+// name entries than the file has room for, hands out only names that stand in
+// the image ended by a NUL, and, where the name table is in order, finds every
+// name it lists and no other.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "platform/posix/PeImage.h"
+
+using namespace platform::posix;
+
+namespace
+{
+std::uint32_t Read(const std::vector<std::uint8_t>& image, std::size_t offset, int length)
+{
+    std::uint32_t value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | image.at(offset + i);
+    return value;
+}
+
+bool StandsInImage(const std::vector<std::uint8_t>& image, std::string_view name)
+{
+    std::vector<std::uint8_t> terminated(name.begin(), name.end());
+    terminated.push_back(0);
+    return std::search(image.begin(), image.end(), terminated.begin(), terminated.end()) != image.end();
+}
+
+// Names are checked up to this many: a damaged table may list the same name
+// many times over, and the search through the image is slow.
+constexpr std::size_t NamesChecked = 64;
+
+// The readable names of the first entries, or nothing when one of them
+// cannot be read.
+std::optional<std::vector<std::string>> ReadableNames(const PeDll& dll, std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto name = dll.ExportName(i);
+        if (!name)
+            return std::nullopt;
+        names.emplace_back(*name);
+    }
+    return names;
+}
+
+// Whether names are in strictly rising order, bytes compared as unsigned values.
+bool StrictlyRising(const std::vector<std::string>& names)
+{
+    const auto unsignedLess = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    };
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (!unsignedLess(names[i - 1], names[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<std::uint8_t> image(data, data + size);
+    const auto dll = ParsePeDll(image);
+    if (!dll)
+        return 0;
+
+    // A DLL that was taken has the signatures and the machine it was taken for.
+    Require(size >= 0x40 && Read(image, 0, 2) == 0x5A4D, "a DLL without the MZ header");
+    const std::size_t pe = Read(image, 0x3C, 4);
+    Require(pe + 24 <= size && Read(image, pe, 4) == 0x00004550, "a DLL without the PE signature");
+    Require(Read(image, pe + 4, 2) == 0x8664, "a DLL for another machine");
+    Require((Read(image, pe + 22, 2) & 0x2000) != 0, "a DLL without the DLL flag");
+
+    // Each entry of the name table takes four bytes of the file.
+    Require(dll->ExportNameCount() <= size / 4, "more name entries than the file holds");
+    const std::size_t checked = std::min(dll->ExportNameCount(), NamesChecked);
+    for (std::size_t i = 0; i < checked; ++i)
+        if (const auto name = dll->ExportName(i))
+            Require(StandsInImage(image, *name), "an export name that does not stand in the image");
+
+    // Lookups of any name end, without reading outside the image.
+    dll->Exports("D3D11CreateDevice");
+    dll->Exports("");
+    if (const auto names = ReadableNames(*dll, dll->ExportNameCount() <= NamesChecked ? dll->ExportNameCount() : 0);
+        names && StrictlyRising(*names))
+    {
+        for (const auto& name : *names)
+        {
+            Require(dll->Exports(name), "a listed name in an ordered table not found");
+            const std::string other = name + '\x01';
+            const bool listed = std::find(names->begin(), names->end(), other) != names->end();
+            Require(dll->Exports(other) == listed, "a name found that the table does not list");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The reader of Wine's registry files, on any text: it never crashes, answers
+// nothing for a text that is not a registry file, compares key and value names
+// without regard to letter case, and every text it hands out converts to
+// well-formed UTF-8 and on to a path.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "PathText.h"
+#include "Utf8Check.h"
+#include "platform/posix/WineRegistry.h"
+
+using namespace platform::posix;
+
+namespace
+{
+struct Query
+{
+    std::u16string_view key;
+    std::u16string_view value;
+};
+
+// The values the installer looks up, and one of each kind that the seed files
+// hold (string, expandable, multi-string, dword, binary, default value, link).
+constexpr char16_t Sims4[] = u"Software\\Maxis\\The Sims 4";
+constexpr Query Queries[] = {
+    {Sims4, u"Install Dir"},
+    {u"Software\\Wow6432Node\\Maxis\\The Sims 4", u"Install Dir"},
+    {u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", u"Personal"},
+    {u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", u"Personal"},
+    {Sims4, u""},
+    {Sims4, u"Path"},
+    {Sims4, u"Packs"},
+    {Sims4, u"Version"},
+    {Sims4, u"Data"},
+    {Sims4, u"Tab\tLine"},
+    {u"Software\\Microsoft\\Windows NT\\CurrentVersion", u"DigitalProductId"},
+    {u"Software\\Wow6432Node\\Microsoft\\Clients", u"SymbolicLinkValue"},
+};
+
+std::u16string UpperAscii(std::u16string_view text)
+{
+    std::u16string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char16_t unit) { return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit; });
+    return upper;
+}
+
+void RequireConvertible(std::u16string_view text)
+{
+    const std::string utf8 = Utf16ToUtf8(text);
+    Require(IsWellFormedUtf8(utf8), "UTF-16 converted to malformed UTF-8");
+    PathFromUtf8(utf8); // throws on a sequence it cannot convert
+}
+
+// The first queries, the installer's own lookups, are made in capitals too,
+// which must not change the answer; every lookup compares names the same way,
+// so two of them are enough.
+constexpr std::size_t QueriesInCapitals = 2;
+
+void CheckQuery(std::string_view text, const Query& query, bool inCapitalsToo)
+{
+    const auto value = FindRegistryValue(text, query.key, query.value);
+    if (text.substr(0, 23) != "WINE REGISTRY Version 2")
+        Require(!value, "a value found in a text without the registry header");
+
+    if (inCapitalsToo)
+    {
+        const auto upper = FindRegistryValue(text, UpperAscii(query.key), UpperAscii(query.value));
+        Require(value.has_value() == upper.has_value(), "a name found in one letter case only");
+        if (value && upper)
+            Require(value->type == upper->type && value->data == upper->data, "letter case changed a value");
+    }
+
+    if (value)
+    {
+        const std::u16string valueText = RegistryValueText(*value);
+        Require(valueText.find(u'\0') == std::u16string::npos, "a value text holding a NUL");
+        RequireConvertible(valueText);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t i = 0; i < std::size(Queries); ++i)
+        CheckQuery(text, Queries[i], i < QueriesInCapitals);
+
+    // The same bytes as raw UTF-16 units, and as wide characters.
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    RequireConvertible(units);
+    std::wstring wide(size / sizeof(wchar_t), L'\0');
+    std::memcpy(wide.data(), data, wide.size() * sizeof(wchar_t));
+    RequireConvertible(WideToUtf16(wide));
+    return 0;
+}
