@@ -52,7 +52,8 @@ void RequireNoLink(const fs::path& path, const char* action)
 // would first remove or back up the only copy.
 bool IsSourceItself(const fs::path& source, const fs::path& destination)
 {
-    if (System().KindOf(destination) == platform::EntryKind::Link)
+    const platform::EntryKind kind = System().KindOf(destination);
+    if (kind != platform::EntryKind::File && kind != platform::EntryKind::Directory)
         return false;
     std::error_code unreadable;
     return fs::equivalent(source, destination, unreadable);
