@@ -16,6 +16,11 @@ using namespace platform::posix;
 
 namespace
 {
+// Names are checked up to this many, and searched for up to this length: a
+// damaged table may list the same long name many times over.
+constexpr std::size_t NamesChecked = 64;
+constexpr std::size_t NameLengthSearched = 256;
+
 std::uint32_t Read(const std::vector<std::uint8_t>& image, std::size_t offset, int length)
 {
     std::uint32_t value = 0;
@@ -24,16 +29,17 @@ std::uint32_t Read(const std::vector<std::uint8_t>& image, std::size_t offset, i
     return value;
 }
 
+// Whether name followed by a NUL stands in image. A long name is only measured
+// against the image: searching for it could take the square of its length.
 bool StandsInImage(const std::vector<std::uint8_t>& image, std::string_view name)
 {
+    if (name.size() >= NameLengthSearched)
+        return name.size() < image.size();
     std::vector<std::uint8_t> terminated(name.begin(), name.end());
     terminated.push_back(0);
     return std::search(image.begin(), image.end(), terminated.begin(), terminated.end()) != image.end();
 }
 
-// Names are checked up to this many: a damaged table may list the same name
-// many times over, and the search through the image is slow.
-constexpr std::size_t NamesChecked = 64;
 
 // The readable names of the first entries, or nothing when one of them
 // cannot be read.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Remakes the seeds that come from real programs: registry files written by
 # wineboot and `wine reg add` (cut down to a few keys of each kind), the demo
-# d3d11.dll built with mingw-w64, and the image of the PE reader's test builder.
+# d3d11.dll built with mingw-w64, and the images made with the PE reader's test
+# builder (among them the reproducer of a name table in one long run of text).
 # The seeds typed by hand (options files, Windows paths) and the reproducers of
-# past findings are left as they are. Usage: make-seeds.sh [BUILD-FOLDER]
+# other past findings are left as they are. Usage: make-seeds.sh [BUILD-FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -50,4 +51,4 @@ Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders' >"$c
 
 x86_64-w64-mingw32-gcc -shared -O2 -s -o "$corpus/pe_image/demo-d3d11.dll" "$root/resources/demo/d3d11_demo.c"
 cmake --build "$build" --target klem_fuzz_pe_seed
-"$build/tests/fuzz/klem_fuzz_pe_seed" "$corpus/pe_image/pe-builder-two-exports.dll"
+"$build/tests/fuzz/klem_fuzz_pe_seed" "$corpus/pe_image"
