@@ -19,22 +19,41 @@ std::string NativeSeparators(std::string text)
     return text;
 }
 
-// Registry queries read the value into a buffer of this many bytes.
+// Registry queries read the value into a zero-filled buffer of this many bytes.
 constexpr std::size_t RegistryValueBufferBytes = 260;
 
-// A registry string's data: UTF-16LE code units up to the first NUL, or to the
-// end of the data when it holds none.
-std::u16string Utf16TextOf(const std::vector<std::uint8_t>& data)
+// A registry string's text as it lies in the zero-filled query buffer: UTF-16LE
+// code units up to the first NUL, or to the end of the data when it holds none.
+// An odd last byte pairs with the zero byte after it in the buffer and is kept.
+std::u16string RegistryBufferText(const std::vector<std::uint8_t>& data)
 {
+    std::array<std::uint8_t, RegistryValueBufferBytes> buffer{};
+    const std::size_t length = std::min(data.size(), buffer.size());
+    std::copy_n(data.begin(), length, buffer.begin());
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+    for (std::size_t i = 0; i < length; i += 2)
     {
-        const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        const char16_t unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
         if (unit == 0)
             break;
         text.push_back(unit);
     }
     return text;
+}
+
+// The text as a path, or nothing when the platform cannot convert it (off
+// Windows a lone UTF-16 surrogate has no UTF-8 form; on Windows the standard
+// library converts through UTF-8 as well). Such a value names no folder.
+std::optional<fs::path> PathFromRegistryText(const std::u16string& text)
+{
+    try
+    {
+        return fs::path(text);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return std::nullopt;
+    }
 }
 
 // A drive that is present but not ready cannot be read; it holds no game.
@@ -101,7 +120,13 @@ std::optional<fs::path> FindGameDirectoryInRegistry()
                                                        RegistryValueBufferBytes);
     if (!data)
         return std::nullopt;
-    return system.HostPath(fs::path(Utf16TextOf(*data)));
+    const auto stored = PathFromRegistryText(RegistryBufferText(*data));
+    if (!stored || stored->empty())
+        return stored; // an empty value is an empty answer, as it was stored
+    fs::path directory = system.HostPath(*stored);
+    if (directory.empty())
+        return std::nullopt; // a text that names no drive names no folder here
+    return directory;
 }
 
 std::optional<fs::path> FindGameDirectoryOnDrives()

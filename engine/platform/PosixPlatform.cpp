@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <system_error>
 
 #include "PathText.h"
@@ -93,9 +92,9 @@ std::wstring LocaleNameFromEnvironment()
 class PosixModule : public LoadedModule
 {
 public:
-    explicit PosixModule(posix::PeDll dll) : m_exports(dll.exportNames.begin(), dll.exportNames.end()) {}
+    explicit PosixModule(posix::PeDll dll) : m_dll(std::move(dll)) {}
 
-    bool HasExport(const char* name) const override { return m_exports.count(name) != 0; }
+    bool HasExport(const char* name) const override { return m_dll.Exports(name); }
 
     std::int32_t CallD3D11CreateDevice(const D3D11DeviceRequest& request) const override
     {
@@ -105,7 +104,7 @@ public:
     }
 
 private:
-    std::set<std::string> m_exports;
+    const posix::PeDll m_dll;
 };
 
 ModuleLoad LoadDll(const fs::path& path)
@@ -117,14 +116,23 @@ ModuleLoad LoadDll(const fs::path& path)
                                  error != std::errc::not_a_directory
                              ? ErrorAccessDenied
                              : ErrorModNotFound};
-    if (fs::is_directory(status))
-        return {nullptr, ErrorAccessDenied};
 
-    const auto contents = posix::ReadFileContents(path);
-    if (!contents)
+    // Only a regular file is read, and only up to the size a DLL may have: a
+    // link to a device or a pipe never makes the loader wait or fill memory.
+    auto read = posix::ReadRegularFile(path, posix::MaxPeFileBytes);
+    switch (read.status)
+    {
+    case posix::FileReadStatus::Read:
+        break;
+    case posix::FileReadStatus::TooLarge:
+        return {nullptr, ErrorBadExeFormat};
+    case posix::FileReadStatus::CannotOpen:
+    case posix::FileReadStatus::NotARegularFile: // a directory, as Windows answers for one
+    case posix::FileReadStatus::ReadError:
         return {nullptr, ErrorAccessDenied};
+    }
 
-    auto dll = posix::ParsePeDll(std::vector<std::uint8_t>(contents->begin(), contents->end()));
+    auto dll = posix::ParsePeDll(std::move(read.bytes));
     if (!dll)
         return {nullptr, ErrorBadExeFormat};
     return {std::make_unique<PosixModule>(std::move(*dll)), 0};
@@ -161,6 +169,8 @@ public:
     ModuleLoad LoadModule(const fs::path& path) const override { return LoadDll(path); }
 
     fs::path HostPath(const fs::path& windowsPath) const override { return m_prefix.HostPath(windowsPath); }
+
+    fs::path WindowsPath(const fs::path& hostPath) const override { return m_prefix.WindowsPath(hostPath); }
 
 private:
     const WinePrefix m_prefix;

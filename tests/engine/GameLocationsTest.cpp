@@ -84,6 +84,71 @@ TEST_F(GameLocationsTest, RegistryTextEndsAtTheFirstNulOrAtTheEndOfTheData)
     EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
 }
 
+struct RegistryBytesCase
+{
+    const char* name;
+    std::vector<std::uint8_t> data;
+    std::u16string expected;
+};
+
+void PrintTo(const RegistryBytesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RegistryDataOfAnyLength : public GameLocationsTest, public testing::WithParamInterface<RegistryBytesCase>
+{
+};
+
+// The data lies in a zero-filled 260-byte buffer, so an odd last byte pairs
+// with a zero byte there and is a code unit of its own.
+TEST_P(RegistryDataOfAnyLength, IsReadFromTheZeroFilledBuffer)
+{
+    platform->registryData = GetParam().data;
+    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(GetParam().expected));
+}
+
+std::vector<std::uint8_t> WithoutLastByte(std::vector<std::uint8_t> data)
+{
+    data.pop_back();
+    return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameLocations, RegistryDataOfAnyLength,
+    testing::Values(
+        RegistryBytesCase{"OddLengthKeepsTheLastCharacter", WithoutLastByte(RegistryString(u"D:\\Sims", false)),
+                          u"D:\\Sims"},
+        RegistryBytesCase{"OddLengthEndingInHalfANul", WithoutLastByte(RegistryString(u"D:\\Sims")), u"D:\\Sims"},
+        RegistryBytesCase{"OddLengthNonAsciiLastByte", WithoutLastByte(RegistryString(u"D:\\S\u00e9", false)),
+                          u"D:\\S\u00e9"},
+        RegistryBytesCase{"WholeBufferLessOneByte", WithoutLastByte(RegistryString(std::u16string(130, u'a'), false)),
+                          std::u16string(130, u'a')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A value whose text the platform cannot turn into a path (a lone UTF-16
+// surrogate, which Wine stores as \xd800) is not found, and the drives are
+// scanned as for a missing value.
+TEST_F(GameLocationsTest, RegistryTextThatIsNoPathLeavesItToTheDriveScan)
+{
+    AddDrive('C');
+    MakeGame(Drive('C', GameDirectoryCandidates[2]));
+    const std::u16string texts[] = {
+        u"C:\\Games\\\xD800",             // a lone high surrogate
+        u"C:\\Games\\\xDC00 4",           // a lone low surrogate
+        u"C:\\\xD800\xD800\xDC00",        // a high surrogate before a pair
+        std::u16string(u"C:\\\xDBFF") + u'a', // a high surrogate before no low one
+    };
+    for (const auto& text : texts)
+    {
+        platform->registryData = RegistryString(text);
+        platform->calls.driveMaskQueries = 0;
+        EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[2]));
+        EXPECT_EQ(platform->calls.driveMaskQueries, 1);
+    }
+}
+
 TEST_F(GameLocationsTest, TheDriveScanTakesTheFirstValidCandidateDriveByDrive)
 {
     for (const char letter : {'A', 'B', 'C', 'E', 'F'})

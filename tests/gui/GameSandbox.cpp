@@ -49,6 +49,7 @@ public:
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return m_inner->SystemDefaultLocaleName(); }
     std::optional<fs::path> SystemDirectory() const override { return m_inner->SystemDirectory(); }
     fs::path HostPath(const fs::path& windowsPath) const override { return m_inner->HostPath(windowsPath); }
+    fs::path WindowsPath(const fs::path& hostPath) const override { return m_inner->WindowsPath(hostPath); }
     bool IsLink(const fs::path& path) const override { return m_inner->IsLink(path); }
     bool Exists(const fs::path& path) const override { return m_inner->Exists(path); }
     bool RemoveFile(const fs::path& path) const override { return m_inner->RemoveFile(path); }

@@ -6,6 +6,7 @@
 #include "platform/posix/PeImage.h"
 
 using platform::posix::ParsePeDll;
+using platform::posix::PeDll;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
 
@@ -13,11 +14,26 @@ namespace
 {
 const Names TwoExports{"D3D11CreateDevice", "D3D11On12CreateDevice"};
 
+// The names of the name pointer table in its order, up to the first that
+// cannot be read.
+Names ReadableNames(const PeDll& dll)
+{
+    Names names;
+    for (std::size_t i = 0; i < dll.ExportNameCount(); ++i)
+    {
+        const auto name = dll.ExportName(i);
+        if (!name)
+            break;
+        names.emplace_back(*name);
+    }
+    return names;
+}
+
 TEST(PeImage, ReadsTheExportNamesOfAWellFormedDll)
 {
     const auto dll = ParsePeDll(PeBuilder(TwoExports).bytes);
     ASSERT_TRUE(dll.has_value());
-    EXPECT_EQ(dll->exportNames, TwoExports);
+    EXPECT_EQ(ReadableNames(*dll), TwoExports);
 }
 
 TEST(PeImage, DllWithoutExportDirectoryHasNoExports)
@@ -25,12 +41,12 @@ TEST(PeImage, DllWithoutExportDirectoryHasNoExports)
     PeBuilder builder(TwoExports);
     builder.Put32(PeBuilder::ExportDirectoryRva, 0);
     ASSERT_TRUE(ParsePeDll(builder.bytes).has_value());
-    EXPECT_TRUE(ParsePeDll(builder.bytes)->exportNames.empty());
+    EXPECT_TRUE(ReadableNames(*ParsePeDll(builder.bytes)).empty());
 
     // An optional header too short to hold the export directory entry.
     PeBuilder shortHeader(TwoExports);
     shortHeader.Put32(PeBuilder::DirectoryCount, 0);
-    EXPECT_TRUE(ParsePeDll(shortHeader.bytes)->exportNames.empty());
+    EXPECT_TRUE(ReadableNames(*ParsePeDll(shortHeader.bytes)).empty());
 }
 
 struct Damage
@@ -106,7 +122,7 @@ TEST_P(DamagedExportTable, KeepsTheDllAndTheReadableNames)
     GetParam().apply(builder);
     const auto dll = ParsePeDll(builder.bytes);
     ASSERT_TRUE(dll.has_value());
-    EXPECT_EQ(dll->exportNames, GetParam().expected);
+    EXPECT_EQ(ReadableNames(*dll), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,5 +158,88 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Lookup
+{
+    const char* name;
+    Names table; // the export name pointer table, in its order
+    std::vector<std::pair<std::string, bool>> answers;
+};
+
+void PrintTo(const Lookup& lookup, std::ostream* out)
+{
+    *out << lookup.name;
+}
+
+class ExportLookup : public testing::TestWithParam<Lookup>
+{
+};
+
+// Names are found as GetProcAddress finds them: by a binary search of a table
+// that the format keeps in lexical order, comparing bytes as unsigned values.
+TEST_P(ExportLookup, FindsNamesAsTheWindowsLoaderDoes)
+{
+    const auto dll = ParsePeDll(PeBuilder(GetParam().table).bytes);
+    ASSERT_TRUE(dll.has_value());
+    for (const auto& [name, found] : GetParam().answers)
+        EXPECT_EQ(dll->Exports(name), found) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PeImage, ExportLookup,
+    testing::Values(
+        Lookup{"SortedTable",
+               {"CreateDXGIFactory", "D3D11CoreCreateDevice", "D3D11CreateDevice", "D3D11CreateDeviceAndSwapChain",
+                "D3D11On12CreateDevice", "DllMain"},
+               {{"CreateDXGIFactory", true},
+                {"D3D11CreateDevice", true},
+                {"D3D11CreateDeviceAndSwapChain", true},
+                {"DllMain", true},
+                {"D3D11CreateDevic", false},
+                {"D3D11CreateDevice1", false},
+                {"d3d11createdevice", false},
+                {"A", false},
+                {"Z", false},
+                {"", false}}},
+        Lookup{"BytesCompareUnsigned",
+               {"A", "Z", "\xC3\xA9t\xC3\xA9", "\xFF"},
+               {{"A", true}, {"Z", true}, {"\xC3\xA9t\xC3\xA9", true}, {"\xFF", true}, {"\x7F", false}}},
+        Lookup{"OutOfOrderNameIsMissed", {"B", "C", "A"}, {{"C", true}, {"B", true}, {"A", false}}},
+        Lookup{"NoNames", {}, {{"D3D11CreateDevice", false}, {"", false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Name pointers into one long run of text ending in a single NUL: each name is
+// the rest of the run from where it starts. Such a table is read and searched
+// without a copy or a search of the run per name.
+TEST(PeImage, NamesSharingOneRunOfText)
+{
+    PeBuilder builder({});
+    constexpr std::size_t runLength = 0x80;
+    const std::size_t run = PeBuilder::FileOffset(PeBuilder::NamesRva);
+    std::fill_n(builder.bytes.begin() + run, runLength, 'A');
+    constexpr std::uint32_t count = 16;
+    builder.Put32(PeBuilder::NameCount, count);
+    for (std::uint32_t i = 0; i < count; ++i) // shortest first: a name sorts before those that extend it
+        builder.Put32(PeBuilder::FileOffset(PeBuilder::NameTableRva) + 4 * i, PeBuilder::NamesRva + count - 1 - i);
+
+    const auto dll = ParsePeDll(builder.bytes);
+    ASSERT_TRUE(dll.has_value());
+    ASSERT_EQ(dll->ExportNameCount(), count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::string name(runLength - (count - 1 - i), 'A');
+        EXPECT_EQ(dll->ExportName(i), name);
+        EXPECT_TRUE(dll->Exports(name)) << name.size();
+    }
+    EXPECT_FALSE(dll->Exports(std::string(runLength + 1, 'A')));
+    EXPECT_FALSE(dll->Exports(std::string(runLength - count, 'A')));
+
+    // With the NUL gone the run ends at the section's end: no name can be read.
+    std::fill(builder.bytes.begin() + run, builder.bytes.end(), 'A');
+    const auto unterminated = ParsePeDll(builder.bytes);
+    ASSERT_TRUE(unterminated.has_value());
+    EXPECT_EQ(unterminated->ExportName(0), std::nullopt);
+    EXPECT_FALSE(unterminated->Exports(std::string(runLength, 'A')));
+}
 
 } // namespace

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <functional>
+#include <system_error>
 
 #include "PeBuilder.h"
+#include "PipeWatchdog.h"
 #include "ScopedEnvironment.h"
 #include "TestPrefix.h"
 #include "platform/Platform.h"
+#include "platform/posix/PeImage.h"
 #include "platform/posix/VulkanProbe.h"
+#include "platform/posix/WineRegistry.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -21,6 +25,25 @@ namespace
 const std::wstring GameKey = L"SOFTWARE\\Maxis\\The Sims 4";
 const std::string GameKeyLine = "[Software\\\\Maxis\\\\The Sims 4] 1700000000\n";
 constexpr std::size_t RegistryBuffer = 260;
+
+fs::path WriteBytes(const fs::path& file, const Bytes& bytes)
+{
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    return file;
+}
+
+fs::path MakePipe(const fs::path& path)
+{
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + path.string());
+    return path;
+}
+
+fs::path MakeLink(const fs::path& target, const fs::path& link)
+{
+    fs::create_symlink(target, link);
+    return link;
+}
 
 std::unique_ptr<platform::Platform> PlatformFor(const ScopedEnvironment::Values& environment)
 {
@@ -118,6 +141,63 @@ TEST_F(NativePlatform, MissingOrDamagedSystemRegIsNotFound)
     EXPECT_FALSE(query().has_value());
 }
 
+struct SystemRegCase
+{
+    const char* name;
+    std::function<void(const fs::path& systemReg)> make;
+    bool found;
+};
+
+void PrintTo(const SystemRegCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SystemRegFile : public NativePlatform, public testing::WithParamInterface<SystemRegCase>
+{
+};
+
+const std::string InstallDirLine = "\"Install Dir\"=\"C:\\\\Games\\\\The Sims 4\"\n";
+
+// Only a regular file of a bounded size is read as the registry: a pipe, a
+// device or a huge file counts as missing, and nothing waits or fills memory.
+TEST_P(SystemRegFile, IsReadOnlyWhenARegularFileOfBoundedSize)
+{
+    const fs::path systemReg = m_prefix.Root() / "system.reg";
+    GetParam().make(systemReg);
+    const PipeWatchdog watchdog(systemReg);
+    const auto value = Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", RegistryBuffer);
+    EXPECT_EQ(value.has_value(), GetParam().found);
+    EXPECT_FALSE(watchdog.Fired()) << "the registry was read from a pipe that had no writer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixPlatform, SystemRegFile,
+    testing::Values(
+        SystemRegCase{"Pipe", [](const fs::path& file) { MakePipe(file); }, false},
+        SystemRegCase{"LinkToAPipe", [](const fs::path& file) { MakeLink(MakePipe(file.parent_path() / "pipe"), file); },
+                      false},
+        SystemRegCase{"LinkToDevZero", [](const fs::path& file) { MakeLink("/dev/zero", file); }, false},
+        SystemRegCase{"OverTheSizeCap",
+                      [](const fs::path& file) {
+                          WriteFile(file, RegistryFileHeader + GameKeyLine + InstallDirLine);
+                          fs::resize_file(file, platform::posix::MaxRegistryFileBytes + 1); // sparse
+                      },
+                      false},
+        SystemRegCase{"AtTheSizeCap",
+                      [](const fs::path& file) {
+                          WriteFile(file, RegistryFileHeader + GameKeyLine + InstallDirLine);
+                          fs::resize_file(file, platform::posix::MaxRegistryFileBytes);
+                      },
+                      true},
+        SystemRegCase{"LinkToARegularFile",
+                      [](const fs::path& file) {
+                          WriteFile(file.parent_path() / "real.reg", RegistryFileHeader + GameKeyLine + InstallDirLine);
+                          MakeLink("real.reg", file);
+                      },
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The environment counts when the platform is made, not when it is asked.
 TEST_F(NativePlatform, ReadsTheEnvironmentWhenCreated)
 {
@@ -203,16 +283,14 @@ class FailedLoad : public NativePlatform, public testing::WithParamInterface<Loa
 
 TEST_P(FailedLoad, GivesTheErrorCodeOfWindows)
 {
-    const auto load = Create()->LoadModule(GetParam().make(m_home.path()));
+    const fs::path path = GetParam().make(m_home.path());
+    const PipeWatchdog watchdog(path);
+    const auto load = Create()->LoadModule(path);
     EXPECT_EQ(load.module, nullptr);
     EXPECT_EQ(load.errorCode, GetParam().errorCode);
+    EXPECT_FALSE(watchdog.Fired()) << "the loader waited for a writer of the pipe";
 }
 
-fs::path WriteBytes(const fs::path& file, const Bytes& bytes)
-{
-    WriteFile(file, std::string(bytes.begin(), bytes.end()));
-    return file;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     PosixPlatform, FailedLoad,
@@ -253,6 +331,20 @@ INSTANTIATE_TEST_SUITE_P(
                      bytes.resize(bytes.size() / 2);
                      return WriteBytes(dir / "d3d11.dll", bytes);
                  },
+                 193},
+        // Only a regular file is read, and only up to the size cap, so the
+        // loader neither waits for a pipe's writer nor reads a device forever.
+        LoadCase{"Pipe", [](const fs::path& dir) { return MakePipe(dir / "d3d11.dll"); }, 5},
+        LoadCase{"LinkToAPipe",
+                 [](const fs::path& dir) { return MakeLink(MakePipe(dir / "pipe"), dir / "d3d11.dll"); }, 5},
+        LoadCase{"LinkToDevZero", [](const fs::path& dir) { return MakeLink("/dev/zero", dir / "d3d11.dll"); }, 5},
+        LoadCase{"LinkToDevNull", [](const fs::path& dir) { return MakeLink("/dev/null", dir / "d3d11.dll"); }, 5},
+        LoadCase{"DllOverTheSizeCap",
+                 [](const fs::path& dir) {
+                     const auto dll = WriteBytes(dir / "d3d11.dll", PeBuilder({"D3D11CreateDevice"}).bytes);
+                     fs::resize_file(dll, platform::posix::MaxPeFileBytes + 1); // sparse: costs no disk
+                     return dll;
+                 },
                  193}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -283,6 +375,23 @@ TEST_F(NativePlatform, CraftedDllAnswersFromItsExports)
     ASSERT_NE(without.module, nullptr);
     EXPECT_FALSE(without.module->HasExport("D3D11CreateDevice"));
     EXPECT_EQ(without.module->CallD3D11CreateDevice(HardwareRequest), static_cast<std::int32_t>(0x8007007F));
+}
+
+TEST_F(NativePlatform, ALinkToARegularDllLoads)
+{
+    const auto dll = WriteBytes(m_home / "real.dll", PeBuilder({"D3D11CreateDevice"}).bytes);
+    const auto load = Create()->LoadModule(MakeLink(dll, m_home / "d3d11.dll"));
+    ASSERT_NE(load.module, nullptr) << "error " << load.errorCode;
+    EXPECT_TRUE(load.module->HasExport("D3D11CreateDevice"));
+}
+
+TEST_F(NativePlatform, WindowsPathNamesHostPathsInsideThePrefix)
+{
+    const auto platform = Create();
+    EXPECT_EQ(platform->WindowsPath(m_prefix.Root() / "drive_c" / "Program Files" / "EA Games" / "The Sims 4" / ""),
+              "C:\\Program Files\\EA Games\\The Sims 4\\");
+    EXPECT_EQ(platform->WindowsPath(platform->HostPath("C:\\Games\\The Sims 4")), "C:\\Games\\The Sims 4");
+    EXPECT_EQ(platform->WindowsPath("/usr/share"), "Z:\\usr\\share");
 }
 
 #ifdef KLEM_DEMO_DLL

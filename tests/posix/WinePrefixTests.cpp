@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestPrefix.h"
 #include "platform/posix/WinePrefix.h"
 
@@ -58,12 +60,27 @@ TEST(WinePrefix, HostPathMapsDrivePathsIntoDosdevices)
         {"z:/home/user", "/p/dosdevices/z:/home/user"},
         {"C:\\", "/p/dosdevices/c:/"},
         {"C:/", "/p/dosdevices/c:/"},
-        // Not a drive path: returned as it came.
-        {"/home/user/Documents", "/home/user/Documents"},
-        {"C:", "C:"},
-        {"C:relative\\file", "C:relative\\file"},
-        {"1:\\x", "1:\\x"},
-        {"\\\\server\\share", "\\\\server\\share"},
+        // Normalised as Windows does: "." dropped, ".." taking the component
+        // before it but never climbing above the drive's root, runs of
+        // separators taken as one.
+        {"C:\\..\\..\\..\\..\\..\\..\\..\\..\\etc", "/p/dosdevices/c:/etc"},
+        {"C:\\..", "/p/dosdevices/c:/"},
+        {"C:\\Games\\..\\..\\Sims\\", "/p/dosdevices/c:/Sims/"},
+        {"C:\\Games\\.\\Old\\..\\The Sims 4\\.", "/p/dosdevices/c:/Games/The Sims 4"},
+        {"C:\\Games\\The Sims 4\\..\\", "/p/dosdevices/c:/Games/"},
+        {"D:\\\\Games//\\The Sims 4", "/p/dosdevices/d:/Games/The Sims 4"},
+        {std::string("C:\\..\0\\..\\etc", 13), "/p/dosdevices/c:/"}, // Windows reads up to the NUL
+        // Not a full drive path: names nothing.
+        {"/home/user/Documents", ""},
+        {"/etc", ""},
+        {"Games\\Sims", ""},
+        {"..\\Games", ""},
+        {"\\Games\\Sims", ""},
+        {"\\\\server\\share\\Sims", ""},
+        {"\\\\?\\C:\\Games", ""},
+        {"C:", ""},
+        {"C:relative\\file", ""},
+        {"1:\\x", ""},
         {"", ""},
     };
     for (const auto& [windowsPath, expected] : cases)
@@ -77,6 +94,70 @@ TEST(WinePrefix, HostPathReachesFilesThroughTheDriveLinks)
     const WinePrefix wine(prefix.Root(), {});
     EXPECT_TRUE(fs::is_regular_file(wine.HostPath("C:\\Program Files\\game.exe")));
     EXPECT_TRUE(fs::is_directory(wine.HostPath("Z:" + prefix.Root().string())));
+}
+
+// The Windows path a program in the prefix uses for a host path, on a prefix
+// with C: (drive_c), Z: (/), E: (a games folder) and S: (a library inside it).
+class WindowsPathOfHostPath : public testing::Test
+{
+protected:
+    WindowsPathOfHostPath()
+    {
+        m_prefix.AddDrive('e', m_games.path());
+        fs::create_directories(m_games / "library" / "common");
+        m_prefix.AddDrive('s', m_games / "library");
+        m_prefix.MakeDirectory("drive_c/Program Files/EA Games/The Sims 4");
+    }
+
+    std::string WindowsPath(const fs::path& hostPath) const { return m_wine.WindowsPath(hostPath).native(); }
+
+    const TestPrefix m_prefix;
+    const TempDir m_games;
+    const TempDir m_elsewhere;
+    const WinePrefix m_wine{m_prefix.Root(), {}};
+};
+
+TEST_F(WindowsPathOfHostPath, PathsWrittenBelowThePrefixKeepTheirDrive)
+{
+    const fs::path root = m_prefix.Root();
+    EXPECT_EQ(WindowsPath(root / "drive_c" / "Program Files" / "EA Games" / "The Sims 4"),
+              "C:\\Program Files\\EA Games\\The Sims 4");
+    EXPECT_EQ(WindowsPath(root / "drive_c" / "Program Files" / "EA Games" / "The Sims 4" / ""),
+              "C:\\Program Files\\EA Games\\The Sims 4\\");
+    EXPECT_EQ(WindowsPath(root / "dosdevices" / "c:" / "Program Files" / "x" / ""), "C:\\Program Files\\x\\");
+    EXPECT_EQ(WindowsPath(root / "drive_c"), "C:\\");
+    EXPECT_EQ(WindowsPath(root / "dosdevices" / "e:" / "Sims"), "E:\\Sims");
+    EXPECT_EQ(WindowsPath(root / "dosdevices" / "z:" / "usr" / "share"), "Z:\\usr\\share");
+    EXPECT_EQ(WindowsPath(root / "dosdevices" / "c:" / "Games" / ".." / "Sims" / "." / "x"), "C:\\Sims\\x");
+}
+
+TEST_F(WindowsPathOfHostPath, OtherPathsTakeTheDriveThatHoldsTheirRealLocation)
+{
+    EXPECT_EQ(WindowsPath(m_games / "The Sims 4"), "E:\\The Sims 4");
+    EXPECT_EQ(WindowsPath(m_games / "library" / "common" / "The Sims 4" / ""), "S:\\common\\The Sims 4\\");
+    EXPECT_EQ(WindowsPath(m_games / "library"), "S:\\");
+    // A link elsewhere that leads into drive_c names the folder it leads to.
+    fs::create_directory_symlink(m_prefix.Root() / "drive_c" / "Program Files", m_elsewhere / "link");
+    EXPECT_EQ(WindowsPath(m_elsewhere / "link" / "EA Games"), "C:\\Program Files\\EA Games");
+    // Anything else is on Z:, Wine's drive for the host's root.
+    std::string elsewhere = (fs::canonical(m_elsewhere.path()) / "Mods").string();
+    std::replace(elsewhere.begin(), elsewhere.end(), '/', '\\');
+    EXPECT_EQ(WindowsPath(m_elsewhere / "Mods"), "Z:" + elsewhere);
+}
+
+TEST_F(WindowsPathOfHostPath, ZIsWinesDriveForTheRootEvenWithoutItsLink)
+{
+    fs::remove(m_prefix.Root() / "dosdevices" / "z:");
+    EXPECT_EQ(WindowsPath("/usr/share/fonts/"), "Z:\\usr\\share\\fonts\\");
+    EXPECT_EQ(WindowsPath("/"), "Z:\\");
+    EXPECT_EQ(WindowsPath(""), "");
+}
+
+TEST_F(WindowsPathOfHostPath, IsTheInverseOfHostPath)
+{
+    for (const std::string windowsPath : {"C:\\Program Files\\EA Games\\The Sims 4\\", "C:\\", "E:\\The Sims 4",
+                                          "S:\\common\\The Sims 4\\Game\\Bin\\", "Z:\\usr\\share"})
+        EXPECT_EQ(WindowsPath(m_wine.HostPath(windowsPath)), windowsPath);
 }
 
 TEST(WinePrefix, DriveMaskHoldsTheLettersOfDosdevices)

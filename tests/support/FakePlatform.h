@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -82,6 +83,21 @@ public:
         if (text.size() < 3 || text[1] != ':' || driveRoots.count(text[0]) == 0)
             return windowsPath;
         return std::filesystem::path(driveRoots.at(text[0]).u8string() + "/" + text.substr(3));
+    }
+
+    // The inverse: a path below driveRoots[X] is "X:\rest", with backslashes.
+    std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const override
+    {
+        for (const auto& [letter, root] : driveRoots)
+        {
+            const auto rest = hostPath.lexically_relative(root);
+            if (rest.empty() || *rest.begin() == "..")
+                continue;
+            std::string text = std::string{letter, ':', '\\'} + (rest == "." ? std::string() : rest.u8string());
+            std::replace(text.begin(), text.end(), '/', '\\');
+            return std::filesystem::u8path(text);
+        }
+        return hostPath;
     }
 
 private:

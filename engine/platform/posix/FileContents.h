@@ -1,28 +1,83 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::posix
 {
 
-// The whole content of file, or nothing when it cannot be opened or read (a
-// directory, no permission, an I/O error). Never throws for a bad file:
-// istream::read turns the stream buffer's read errors into badbit.
-inline std::optional<std::string> ReadFileContents(const std::filesystem::path& file)
+enum class FileReadStatus
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string contents;
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        contents.append(block, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
-    return contents;
+    Read,
+    CannotOpen,      // missing, no permission, ...
+    NotARegularFile, // a directory, a pipe, a device, a socket
+    TooLarge,        // more bytes than the caller accepts
+    ReadError,       // an I/O error while reading
+};
+
+struct FileRead
+{
+    FileReadStatus status = FileReadStatus::CannotOpen;
+    std::vector<std::uint8_t> bytes; // the whole content when status is Read
+};
+
+// The whole content of what file leads to, when that is a regular file of at
+// most maxBytes. The file is opened without blocking (a pipe never waits for a
+// writer) and judged by the opened descriptor, so a link to a pipe or a device
+// is refused as that; a file that grows past maxBytes while it is read is too
+// large. Never throws for a bad file.
+inline FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes)
+{
+    struct Descriptor
+    {
+        const int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const Descriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (opened.fd < 0)
+        return {FileReadStatus::CannotOpen, {}};
+    struct stat status = {};
+    if (::fstat(opened.fd, &status) != 0)
+        return {FileReadStatus::ReadError, {}};
+    if (!S_ISREG(status.st_mode))
+        return {FileReadStatus::NotARegularFile, {}};
+    if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return {FileReadStatus::TooLarge, {}};
+
+    // One byte of room past the size the file had, to see whether it grew.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;)
+    {
+        if (filled == bytes.size())
+        {
+            if (bytes.size() > maxBytes)
+                return {FileReadStatus::TooLarge, {}};
+            bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1));
+        }
+        const ssize_t count = ::read(opened.fd, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {FileReadStatus::ReadError, {}};
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    bytes.resize(filled);
+    return {FileReadStatus::Read, std::move(bytes)};
 }
 
 } // namespace platform::posix

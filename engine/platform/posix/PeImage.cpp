@@ -1,6 +1,7 @@
 #include "platform/posix/PeImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::posix
 {
@@ -15,6 +16,8 @@ constexpr std::uint64_t LfanewOffset = 0x3C;
 constexpr std::uint64_t CoffHeaderSize = 20;
 constexpr std::uint64_t Pe32PlusFixedSize = 112; // optional header up to its data directories
 constexpr std::uint64_t SectionHeaderSize = 40;
+constexpr std::uint64_t ExportDirectorySize = 40;
+constexpr std::uint64_t NamePointerSize = 4;
 
 // Little-endian reads that answer "nothing" instead of reading past the end.
 class ByteReader
@@ -40,94 +43,89 @@ public:
     std::optional<std::uint32_t> U16(std::uint64_t offset) const { return Read(offset, 2); }
     std::optional<std::uint32_t> U32(std::uint64_t offset) const { return Read(offset, 4); }
 
-    // The NUL-terminated text at offset, which must end before limit.
-    std::optional<std::string> Text(std::uint64_t offset, std::uint64_t limit) const
-    {
-        limit = std::min<std::uint64_t>(limit, m_bytes.size());
-        if (offset >= limit)
-            return std::nullopt;
-        const auto begin = m_bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-        const auto end = m_bytes.begin() + static_cast<std::ptrdiff_t>(limit);
-        const auto nul = std::find(begin, end, 0);
-        if (nul == end)
-            return std::nullopt;
-        return std::string(begin, nul);
-    }
-
 private:
     const std::vector<std::uint8_t>& m_bytes;
 };
 
-struct Section
+// How query orders against the NUL-terminated name at offset that must end
+// before limit, as strcmp orders them (bytes as unsigned values); nothing when
+// the name reaches limit unterminated. Reads at most query's length plus one
+// byte of the name.
+std::optional<int> CompareWithName(std::string_view query, const std::vector<std::uint8_t>& image,
+                                   std::uint64_t offset, std::uint64_t limit)
 {
-    std::uint32_t virtualAddress = 0;
-    std::uint32_t rawSize = 0;
-    std::uint32_t rawOffset = 0;
-};
+    for (std::size_t i = 0;; ++i)
+    {
+        if (offset + i >= limit)
+            return std::nullopt;
+        const unsigned nameByte = image[offset + i];
+        const unsigned queryByte = i < query.size() ? static_cast<unsigned char>(query[i]) : 0;
+        if (nameByte != queryByte)
+            return queryByte < nameByte ? -1 : 1;
+        if (nameByte == 0)
+            return 0;
+    }
+}
 
-// Where an RVA's bytes lie in the file, and where that section's file data ends.
-struct FileSpan
-{
-    std::uint64_t offset = 0;
-    std::uint64_t limit = 0;
-};
+} // namespace
 
-std::optional<FileSpan> MapRva(const std::vector<Section>& sections, std::uint32_t rva)
+std::optional<PeDll::FileSpan> PeDll::MapRva(std::uint64_t rva) const
 {
-    for (const auto& section : sections)
+    for (const auto& section : m_sections)
         if (rva >= section.virtualAddress && rva - section.virtualAddress < section.rawSize)
             return FileSpan{std::uint64_t{section.rawOffset} + (rva - section.virtualAddress),
                             std::uint64_t{section.rawOffset} + section.rawSize};
     return std::nullopt;
 }
 
-// The section table at offset, when it and every section's file data lie in the file.
-std::optional<std::vector<Section>> ReadSections(const ByteReader& reader, std::uint64_t offset, std::uint32_t count)
+std::optional<PeDll::FileSpan> PeDll::NameSpan(std::size_t index) const
 {
-    if (!reader.Holds(offset, SectionHeaderSize * count))
+    if (index >= m_nameCount)
         return std::nullopt;
-    std::vector<Section> sections;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const auto header = offset + SectionHeaderSize * i;
-        const Section section{*reader.U32(header + 12), *reader.U32(header + 16), *reader.U32(header + 20)};
-        if (section.rawSize != 0 && !reader.Holds(section.rawOffset, section.rawSize))
-            return std::nullopt; // truncated file
-        sections.push_back(section);
-    }
-    return sections;
+    const auto nameRva = ByteReader(m_image).U32(m_nameTableOffset + NamePointerSize * index);
+    return nameRva ? MapRva(*nameRva) : std::nullopt;
 }
 
-// The names in the export name table; reading stops at the first entry that
-// leads outside the file's sections.
-std::vector<std::string> ReadExportNames(const ByteReader& reader, const std::vector<Section>& sections,
-                                         std::uint32_t directoryRva)
+std::optional<std::string_view> PeDll::ExportName(std::size_t index) const
 {
-    std::vector<std::string> names;
-    const auto directory = directoryRva ? MapRva(sections, directoryRva) : std::nullopt;
-    if (!directory || directory->offset + 40 > directory->limit)
-        return names;
-    const auto count = reader.U32(directory->offset + 24);
-    const auto table = reader.U32(directory->offset + 32);
-    for (std::uint32_t i = 0; count && table && i < *count; ++i)
-    {
-        const std::uint64_t entryRva = *table + std::uint64_t{4} * i;
-        const auto entry = entryRva <= UINT32_MAX ? MapRva(sections, static_cast<std::uint32_t>(entryRva)) : std::nullopt;
-        const auto nameRva = entry && entry->offset + 4 <= entry->limit ? reader.U32(entry->offset) : std::nullopt;
-        const auto nameSpan = nameRva ? MapRva(sections, *nameRva) : std::nullopt;
-        auto name = nameSpan ? reader.Text(nameSpan->offset, nameSpan->limit) : std::nullopt;
-        if (!name)
-            break;
-        names.push_back(std::move(*name));
-    }
-    return names;
+    const auto span = NameSpan(index);
+    if (!span)
+        return std::nullopt;
+    const auto* begin = m_image.data() + span->offset;
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(begin, 0, span->limit - span->offset));
+    if (!nul)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(nul - begin));
 }
 
-} // namespace
-
-std::optional<PeDll> ParsePeDll(const std::vector<std::uint8_t>& image)
+bool PeDll::Exports(std::string_view name) const
 {
-    const ByteReader reader(image);
+    std::size_t low = 0;
+    std::size_t high = m_nameCount;
+    while (low < high)
+    {
+        const std::size_t middle = low + (high - low) / 2;
+        const auto span = NameSpan(middle);
+        const auto order = span ? CompareWithName(name, m_image, span->offset, span->limit) : std::nullopt;
+        if (!order)
+            return false;
+        if (*order == 0)
+            return true;
+        if (*order < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return false;
+}
+
+std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
+{
+    if (image.size() > MaxPeFileBytes)
+        return std::nullopt;
+    PeDll dll;
+    dll.m_image = std::move(image);
+    const ByteReader reader(dll.m_image);
     if (reader.U16(0) != DosSignature)
         return std::nullopt;
     const auto lfanew = reader.U32(LfanewOffset);
@@ -148,13 +146,34 @@ std::optional<PeDll> ParsePeDll(const std::vector<std::uint8_t>& image)
         reader.U16(optional) != Pe32PlusMagic)
         return std::nullopt;
 
-    const auto sections = ReadSections(reader, optional + optionalSize, sectionCount);
-    if (!sections)
+    // The section table, when it and every section's file data lie in the file.
+    const std::uint64_t sectionTable = optional + optionalSize;
+    if (!reader.Holds(sectionTable, SectionHeaderSize * sectionCount))
         return std::nullopt;
+    for (std::uint32_t i = 0; i < sectionCount; ++i)
+    {
+        const auto header = sectionTable + SectionHeaderSize * i;
+        const PeDll::Section section{*reader.U32(header + 12), *reader.U32(header + 16), *reader.U32(header + 20)};
+        if (section.rawSize != 0 && !reader.Holds(section.rawOffset, section.rawSize))
+            return std::nullopt; // truncated file
+        dll.m_sections.push_back(section);
+    }
 
+    // The export name pointer table, as far as its section's data holds it.
     const bool hasExportDirectory = *reader.U32(optional + 108) >= 1 && optionalSize >= Pe32PlusFixedSize + 8;
     const std::uint32_t exportRva = hasExportDirectory ? *reader.U32(optional + Pe32PlusFixedSize) : 0;
-    return PeDll{ReadExportNames(reader, *sections, exportRva)};
+    const auto directory = exportRva ? dll.MapRva(exportRva) : std::nullopt;
+    if (!directory || directory->offset + ExportDirectorySize > directory->limit)
+        return dll;
+    const std::uint32_t count = *reader.U32(directory->offset + 24);
+    const std::uint32_t tableRva = *reader.U32(directory->offset + 32);
+    const auto table = tableRva ? dll.MapRva(tableRva) : std::nullopt;
+    if (!table)
+        return dll;
+    dll.m_nameTableOffset = table->offset;
+    dll.m_nameCount = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, (table->limit - table->offset) / NamePointerSize));
+    return dll;
 }
 
 } // namespace platform::posix

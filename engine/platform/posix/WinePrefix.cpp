@@ -1,7 +1,9 @@
 #include "platform/posix/WinePrefix.h"
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "PathText.h"
 #include "platform/posix/WineRegistry.h"
@@ -20,6 +22,130 @@ bool IsAsciiLetter(char c)
 char ToLowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char ToUpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsWindowsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// "X:\" or "X:/" and whatever follows: a full path on drive X. "C:rest" is
+// relative to a current folder on C:, which this program does not have.
+bool IsFullDrivePath(const std::string& text)
+{
+    return text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' && IsWindowsSeparator(text[2]);
+}
+
+std::vector<std::string_view> SplitAtSeparators(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;)
+    {
+        const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                      IsWindowsSeparator) - text.begin();
+        parts.push_back(text.substr(start, static_cast<std::size_t>(end) - start));
+        if (static_cast<std::size_t>(end) == text.size())
+            return parts;
+        start = static_cast<std::size_t>(end) + 1;
+    }
+}
+
+// The entries of dosdevices/ that are drives: "c:", not "c::" (the raw device
+// behind it) or "com1".
+std::vector<fs::path> DriveLinks(const fs::path& prefixRoot)
+{
+    std::vector<fs::path> links;
+    std::error_code error;
+    for (fs::directory_iterator it(prefixRoot / "dosdevices", error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().native();
+        if (name.size() == 2 && IsAsciiLetter(name[0]) && name[1] == ':')
+            links.push_back(it->path());
+    }
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
+fs::path AbsoluteNormal(const fs::path& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? path : absolute).lexically_normal();
+}
+
+struct DriveRoot
+{
+    char letter; // upper case
+    fs::path root;
+};
+
+// Where each drive begins as written below the prefix: dosdevices/x:, and
+// drive_c/ for C:.
+std::vector<DriveRoot> WrittenDriveRoots(const fs::path& prefixRoot)
+{
+    const fs::path root = AbsoluteNormal(prefixRoot);
+    std::vector<DriveRoot> roots{{'C', root / "drive_c"}};
+    for (const auto& link : DriveLinks(root))
+        roots.push_back({ToUpperAscii(link.filename().native()[0]), link});
+    return roots;
+}
+
+// The same with every link resolved; drives that lead nowhere are left out.
+std::vector<DriveRoot> ResolvedDriveRoots(const fs::path& prefixRoot)
+{
+    std::vector<DriveRoot> roots;
+    for (const auto& written : WrittenDriveRoots(prefixRoot))
+    {
+        std::error_code error;
+        auto target = fs::canonical(written.root, error);
+        if (!error)
+            roots.push_back({written.letter, std::move(target)});
+    }
+    return roots;
+}
+
+// The components of path after those of base, when path lies at or below base
+// (both absolute and lexically normal); a final empty component is left out.
+std::optional<std::vector<fs::path>> ComponentsBelow(const fs::path& path, const fs::path& base)
+{
+    auto pathPart = path.begin();
+    for (auto basePart = base.begin(); basePart != base.end(); ++basePart)
+    {
+        if (basePart->empty())
+            continue;
+        if (pathPart == path.end() || *pathPart != *basePart)
+            return std::nullopt;
+        ++pathPart;
+    }
+    std::vector<fs::path> rest;
+    for (; pathPart != path.end(); ++pathPart)
+        if (!pathPart->empty())
+            rest.push_back(*pathPart);
+    return rest;
+}
+
+// The Windows path of path on the drive whose root holds it with the fewest
+// components left over (the longest root); the first such drive on a tie.
+std::optional<fs::path> WindowsPathBelow(const std::vector<DriveRoot>& roots, const fs::path& path,
+                                         bool endsWithSeparator)
+{
+    std::optional<std::pair<char, std::vector<fs::path>>> best;
+    for (const auto& drive : roots)
+        if (auto rest = ComponentsBelow(path, drive.root); rest && (!best || rest->size() < best->second.size()))
+            best.emplace(drive.letter, std::move(*rest));
+    if (!best)
+        return std::nullopt;
+    std::string text{best->first, ':', '\\'};
+    for (std::size_t i = 0; i < best->second.size(); ++i)
+        text += (i == 0 ? "" : "\\") + best->second[i].native();
+    if (endsWithSeparator && !best->second.empty())
+        text += '\\';
+    return fs::path(text);
 }
 
 bool IsDirectory(const fs::path& path)
@@ -67,30 +193,58 @@ WinePrefix::WinePrefix(fs::path root, std::vector<std::string> userNames)
 
 fs::path WinePrefix::HostPath(const fs::path& windowsPath) const
 {
-    const std::string& text = windowsPath.native();
-    const bool driveForm = text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' &&
-                           (text[2] == '\\' || text[2] == '/');
-    if (!driveForm)
-        return windowsPath;
-    std::string rest = text.substr(3);
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    const std::string drive{ToLowerAscii(text[0]), ':'};
-    // Appended as text so that a trailing separator survives.
-    return fs::path((m_root / "dosdevices" / drive).native() + "/" + rest);
+    // Windows reads a path up to its first NUL, and so does every call here.
+    const std::string text = windowsPath.native().substr(0, windowsPath.native().find('\0'));
+    if (!IsFullDrivePath(text))
+        return {};
+    std::vector<std::string> components;
+    for (const auto& component : SplitAtSeparators(std::string_view(text).substr(3)))
+    {
+        if (component == "..")
+        {
+            if (!components.empty())
+                components.pop_back();
+        }
+        else if (!component.empty() && component != ".")
+            components.emplace_back(component);
+    }
+    const bool endsWithSeparator = IsWindowsSeparator(text.back());
+    // Built as text so that a final separator survives.
+    std::string host = (m_root / "dosdevices" / std::string{ToLowerAscii(text[0]), ':'}).native() + "/";
+    for (std::size_t i = 0; i < components.size(); ++i)
+        host += (i == 0 ? "" : "/") + components[i];
+    if (endsWithSeparator && !components.empty())
+        host += '/';
+    return fs::path(host);
+}
+
+fs::path WinePrefix::WindowsPath(const fs::path& hostPath) const
+{
+    if (hostPath.empty())
+        return {};
+    const bool endsWithSeparator = hostPath.native().back() == '/';
+    const fs::path written = AbsoluteNormal(hostPath);
+    if (const auto windowsPath = WindowsPathBelow(WrittenDriveRoots(m_root), written, endsWithSeparator))
+        return *windowsPath;
+
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(written, error);
+    if (error)
+        resolved = written;
+    if (const auto windowsPath = WindowsPathBelow(ResolvedDriveRoots(m_root), resolved, endsWithSeparator))
+        return *windowsPath;
+    return WindowsPathBelow({{'Z', "/"}}, resolved, endsWithSeparator).value_or(fs::path());
 }
 
 std::uint32_t WinePrefix::DriveMask() const
 {
     std::uint32_t mask = 0;
-    std::error_code error;
-    for (fs::directory_iterator it(m_root / "dosdevices", error), end; !error && it != end; it.increment(error))
+    for (const auto& link : DriveLinks(m_root))
     {
-        // "c:" is a drive; "c::" is the raw device behind it and is not. A link
-        // whose target is gone (a medium that was removed) is no drive either.
-        const std::string name = it->path().filename().native();
+        // A link whose target is gone (a medium that was removed) is no drive.
         std::error_code ignored;
-        if (name.size() == 2 && IsAsciiLetter(name[0]) && name[1] == ':' && fs::exists(it->path(), ignored))
-            mask |= 1u << (ToLowerAscii(name[0]) - 'a');
+        if (fs::exists(link, ignored))
+            mask |= 1u << (ToLowerAscii(link.filename().native()[0]) - 'a');
     }
     return mask;
 }
@@ -125,7 +279,7 @@ std::optional<fs::path> WinePrefix::ShellFolderFromRegistry(const std::u16string
     const auto windowsPath = ExpandUserProfile(Utf16ToUtf8(RegistryValueText(*value)), "C:\\users\\" + ProfileUserName());
     const auto folder = HostPath(PathFromUtf8(windowsPath));
     // Only a drive path counts; a folder the prefix has lost is no answer either.
-    if (folder.native() == windowsPath || !IsDirectory(folder))
+    if (folder.empty() || !IsDirectory(folder))
         return std::nullopt;
     return folder;
 }

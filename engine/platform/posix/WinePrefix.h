@@ -29,9 +29,22 @@ public:
     std::filesystem::path SystemRegistryFile() const { return m_root / "system.reg"; }
     std::filesystem::path UserRegistryFile() const { return m_root / "user.reg"; }
 
-    // "X:\rest" (or "X:/rest") as a path below dosdevices/x:, with every
-    // backslash turned into a slash; any other path unchanged.
+    // "X:\rest" (or "X:/rest") as a path below dosdevices/x:, normalised as
+    // Windows normalises a full path first: the text ends at its first NUL,
+    // separators of either kind and runs of them count as one, "." is dropped,
+    // ".." removes the component before it but never climbs above the drive's
+    // root, and a final separator is kept. Any other text (relative, "\rest",
+    // UNC "\\server\share", a Unix path) is not a Windows path and names
+    // nothing: the result is empty.
     std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const;
+
+    // The inverse: the Windows path under which a program in this prefix
+    // reaches hostPath. A path written below dosdevices/x: or drive_c/ keeps
+    // that drive; otherwise the drive link whose target holds the path's real
+    // location (the longest such target) gives the letter; otherwise Z:, which
+    // Wine maps to the root of the host's file system. "X:\rest", backslashes
+    // only, a final separator kept; empty for an empty path.
+    std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const;
 
     // Bit n set for each drive letter A+n that dosdevices/ holds and that leads
     // to something existing.

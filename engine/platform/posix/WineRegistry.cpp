@@ -357,10 +357,11 @@ std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u
 std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file, std::u16string_view subKey,
                                                std::u16string_view valueName)
 {
-    const auto text = ReadFileContents(file);
-    if (!text)
+    const auto read = ReadRegularFile(file, MaxRegistryFileBytes);
+    if (read.status != FileReadStatus::Read)
         return std::nullopt;
-    return FindRegistryValue(*text, subKey, valueName);
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    return FindRegistryValue(text, subKey, valueName);
 }
 
 std::u16string RegistryValueText(const RegistryValue& value)

@@ -28,7 +28,12 @@ struct RegistryValue
 std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
                                                std::u16string_view valueName);
 
-// The same, read from the registry file at file; empty when it cannot be read.
+// The largest registry file read. A real prefix's system.reg holds a few
+// megabytes; a bigger file is not one Wine wrote.
+inline constexpr std::uintmax_t MaxRegistryFileBytes = 64 * 1024 * 1024;
+
+// The same, read from the registry file at file; empty when it cannot be read,
+// is not a regular file (a pipe, a device) or is larger than MaxRegistryFileBytes.
 std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file, std::u16string_view subKey,
                                                std::u16string_view valueName);
 
