@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"SectionTablePastTheEnd", [](PeBuilder& b) { b.Put16(PeBuilder::SectionCount, 0xFFFF); }},
         Damage{"SectionDataPastTheEnd", [](PeBuilder& b) { b.Put32(PeBuilder::SectionRawSize, 0x201); }},
         Damage{"SectionDataOffsetHuge", [](PeBuilder& b) { b.Put32(PeBuilder::SectionRawOffset, 0xFFFFFF00); }},
+        Damage{"SectionsOutOfOrder",
+               [](PeBuilder& b) {
+                   b.Put16(PeBuilder::SectionCount, 2);
+                   b.Put32(PeBuilder::SectionVirtualAddress + 40, PeBuilder::SectionRva - 0x800);
+               }},
         Damage{"Empty", [](PeBuilder& b) { b.bytes.clear(); }},
         Damage{"OnlyMz", [](PeBuilder& b) { b.bytes.resize(2); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                          b.Put32(PeBuilder::NameCount, 1);
                      },
                      {}},
+        // The first section in table order that holds an address maps it,
+        // though a later one that begins further on reaches over it too.
+        ExportDamage{"LaterSectionOverlapsTheFirst",
+                     [](PeBuilder& b) {
+                         b.Put16(PeBuilder::SectionCount, 2);
+                         b.Put32(PeBuilder::SectionVirtualAddress + 40, PeBuilder::NamesRva);
+                         b.Put32(PeBuilder::SectionRawSize + 40, 0x100);
+                         b.Put32(PeBuilder::SectionRawOffset + 40, PeBuilder::Data);
+                     },
+                     TwoExports},
         ExportDamage{"NameCountHuge", [](PeBuilder& b) { b.Put32(PeBuilder::NameCount, 0xFFFFFFFF); }, TwoExports},
         ExportDamage{"NameTableNearTopOfAddressSpace",
                      [](PeBuilder& b) {

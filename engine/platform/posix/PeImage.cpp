@@ -47,6 +47,12 @@ private:
     const std::vector<std::uint8_t>& m_bytes;
 };
 
+std::uint32_t LittleEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
 // How query orders against the NUL-terminated name at offset that must end
 // before limit, as strcmp orders them (bytes as unsigned values); nothing when
 // the name reaches limit unterminated. Reads at most query's length plus one
@@ -69,13 +75,22 @@ std::optional<int> CompareWithName(std::string_view query, const std::vector<std
 
 } // namespace
 
+// The sections ascend by virtual address, so the first one in table order
+// that holds rva is the first whose data reaches past rva among those that
+// begin at or before it: two binary searches, over the addresses and over how
+// far the sections up to each one reach.
 std::optional<PeDll::FileSpan> PeDll::MapRva(std::uint64_t rva) const
 {
-    for (const auto& section : m_sections)
-        if (rva >= section.virtualAddress && rva - section.virtualAddress < section.rawSize)
-            return FileSpan{std::uint64_t{section.rawOffset} + (rva - section.virtualAddress),
-                            std::uint64_t{section.rawOffset} + section.rawSize};
-    return std::nullopt;
+    const auto begins = std::upper_bound(m_sections.begin(), m_sections.end(), rva,
+                                         [](std::uint64_t value, const Section& s) { return value < s.virtualAddress; });
+    const auto candidates = static_cast<std::size_t>(begins - m_sections.begin());
+    const auto reaches = std::upper_bound(m_reach.begin(), m_reach.begin() + static_cast<std::ptrdiff_t>(candidates), rva);
+    const auto index = static_cast<std::size_t>(reaches - m_reach.begin());
+    if (index == candidates)
+        return std::nullopt;
+    const Section& section = m_sections[index];
+    return FileSpan{std::uint64_t{section.rawOffset} + (rva - section.virtualAddress),
+                    std::uint64_t{section.rawOffset} + section.rawSize};
 }
 
 std::optional<PeDll::FileSpan> PeDll::NameSpan(std::size_t index) const
@@ -146,17 +161,26 @@ std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
         reader.U16(optional) != Pe32PlusMagic)
         return std::nullopt;
 
-    // The section table, when it and every section's file data lie in the file.
+    // The section table, when it and every section's file data lie in the file
+    // and the sections ascend by virtual address, as the Windows loader wants.
     const std::uint64_t sectionTable = optional + optionalSize;
     if (!reader.Holds(sectionTable, SectionHeaderSize * sectionCount))
         return std::nullopt;
+    dll.m_sections.reserve(sectionCount);
+    dll.m_reach.reserve(sectionCount);
+    std::uint64_t reach = 0;
     for (std::uint32_t i = 0; i < sectionCount; ++i)
     {
-        const auto header = sectionTable + SectionHeaderSize * i;
-        const PeDll::Section section{*reader.U32(header + 12), *reader.U32(header + 16), *reader.U32(header + 20)};
+        const std::uint8_t* header = dll.m_image.data() + sectionTable + SectionHeaderSize * i;
+        const PeDll::Section section{LittleEndian32(header + 12), LittleEndian32(header + 16),
+                                     LittleEndian32(header + 20)};
         if (section.rawSize != 0 && !reader.Holds(section.rawOffset, section.rawSize))
             return std::nullopt; // truncated file
+        if (i != 0 && section.virtualAddress < dll.m_sections.back().virtualAddress)
+            return std::nullopt;
+        reach = std::max(reach, std::uint64_t{section.virtualAddress} + section.rawSize);
         dll.m_sections.push_back(section);
+        dll.m_reach.push_back(reach);
     }
 
     // The export name pointer table, as far as its section's data holds it.

@@ -57,7 +57,8 @@ private:
     std::optional<FileSpan> NameSpan(std::size_t index) const;
 
     std::vector<std::uint8_t> m_image;
-    std::vector<Section> m_sections;
+    std::vector<Section> m_sections;   // in table order, ascending by virtual address
+    std::vector<std::uint64_t> m_reach; // the furthest end of the sections up to each one
     std::uint64_t m_nameTableOffset = 0;
     std::size_t m_nameCount = 0;
 };
@@ -65,7 +66,8 @@ private:
 // The DLL in image (a whole file's bytes) when it is a 64-bit x86 DLL: at most
 // MaxPeFileBytes, an MZ header whose e_lfanew leads to "PE\0\0", machine
 // 0x8664, the DLL flag 0x2000, a PE32+ optional header, and a section table
-// and section data that lie inside the file. Empty otherwise. A damaged export
+// and section data that lie inside the file, the sections in ascending order
+// of their virtual addresses. Empty otherwise. A damaged export
 // table leaves out the names that cannot be read; nothing outside image is
 // ever read. Takes time in proportion to the headers, not to the exports.
 std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image);
