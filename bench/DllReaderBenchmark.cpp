@@ -158,7 +158,8 @@ void WriteBytes(const fs::path& file, const Bytes& bytes)
 int main()
 {
     const auto dlls = WineDlls("libwine wine64");
-    const auto d3d11 = std::find_if(dlls.begin(), dlls.end(), [](const fs::path& dll) { return dll.filename() == "d3d11.dll"; });
+    const auto d3d11 =
+        std::find_if(dlls.begin(), dlls.end(), [](const fs::path& dll) { return dll.filename() == "d3d11.dll"; });
     if (d3d11 == dlls.end())
     {
         std::printf("No 64-bit d3d11.dll among the files of Debian's libwine and wine64 packages; install them.\n");
@@ -191,7 +192,8 @@ int main()
     }
     std::printf("%zu real 64-bit Wine DLLs, %.1f MB: %.1f ms in all (%.0f MB/s); slowest per byte %s, %.3f ms/MB\n",
                 dlls.size(), static_cast<double>(realBytes) / 1e6, realSeconds * 1e3,
-                static_cast<double>(realBytes) / 1e6 / realSeconds, slowest.filename().c_str(), slowestPerMegabyte * 1e3);
+                static_cast<double>(realBytes) / 1e6 / realSeconds, slowest.filename().c_str(),
+                slowestPerMegabyte * 1e3);
 
     const auto size = static_cast<std::size_t>(fs::file_size(*d3d11));
     const Reading real = TimeReader(*system, *d3d11, Repetitions);

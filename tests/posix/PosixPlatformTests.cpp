@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     PosixPlatform, SystemRegFile,
     testing::Values(
         SystemRegCase{"Pipe", [](const fs::path& file) { MakePipe(file); }, false},
-        SystemRegCase{"LinkToAPipe", [](const fs::path& file) { MakeLink(MakePipe(file.parent_path() / "pipe"), file); },
-                      false},
+        SystemRegCase{"LinkToAPipe",
+                      [](const fs::path& file) { MakeLink(MakePipe(file.parent_path() / "pipe"), file); }, false},
         SystemRegCase{"LinkToDevZero", [](const fs::path& file) { MakeLink("/dev/zero", file); }, false},
         SystemRegCase{"OverTheSizeCap",
                       [](const fs::path& file) {

@@ -81,14 +81,13 @@ std::optional<int> CompareWithName(std::string_view query, const std::vector<std
 // far the sections up to each one reach.
 std::optional<PeDll::FileSpan> PeDll::MapRva(std::uint64_t rva) const
 {
-    const auto begins = std::upper_bound(m_sections.begin(), m_sections.end(), rva,
-                                         [](std::uint64_t value, const Section& s) { return value < s.virtualAddress; });
-    const auto candidates = static_cast<std::size_t>(begins - m_sections.begin());
-    const auto reaches = std::upper_bound(m_reach.begin(), m_reach.begin() + static_cast<std::ptrdiff_t>(candidates), rva);
-    const auto index = static_cast<std::size_t>(reaches - m_reach.begin());
-    if (index == candidates)
+    const auto beginsAfter = [](std::uint64_t value, const Section& section) { return value < section.virtualAddress; };
+    const auto begins = std::upper_bound(m_sections.begin(), m_sections.end(), rva, beginsAfter);
+    const auto candidatesEnd = m_reach.begin() + (begins - m_sections.begin());
+    const auto reaches = std::upper_bound(m_reach.begin(), candidatesEnd, rva);
+    if (reaches == candidatesEnd)
         return std::nullopt;
-    const Section& section = m_sections[index];
+    const Section& section = m_sections[static_cast<std::size_t>(reaches - m_reach.begin())];
     return FileSpan{std::uint64_t{section.rawOffset} + (rva - section.virtualAddress),
                     std::uint64_t{section.rawOffset} + section.rawSize};
 }
