@@ -1,11 +1,9 @@
 #include "InstallWizard.h"
 
-#include "GameLocations.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
 #include "PlatformChecks.h"
 #include "Procedures.h"
-#include "WizardParts.h"
 
 namespace
 {
@@ -40,26 +38,13 @@ const wizard::Message ConfirmInstallation{
     "Remember, KLEM is Experimental Software!\n\nUse at your own risk. DAWQ or anyone involved in the development "
     "of KLEM is not liable for any damage done to your computer. Backup your save games and save early and "
     "often.\n\n"};
-
-const wxSize MinimumPageSize(760, 205);
-const int TextBorder = 5;
+const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectoryNotFound, GameDirectoryInvalid,
+                                    DocumentsDirectoryInvalid, DirectoriesMissing,         ConfirmInstallation};
 } // namespace
 
 InstallWizard::InstallWizard(unsigned int simulate)
-    : UI_InstallWizard(nullptr, wxID_ANY, "KLEM Install Wizard", wxNullBitmap, wxDefaultPosition,
-                       wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT),
-      m_directoriesPage(m_pages[2]), m_logPage(m_pages[3]), m_simulate(simulate)
+    : ModWizard(simulate, Directories, "KLEM Install Wizard", wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
-    // Texts wrapped to the narrowest page leave the page width to the rest.
-    wizard::WrapPageTexts(m_pages, MinimumPageSize.x - 2 * TextBorder);
-    wxSize pageSize = m_directoriesPage->GetBestSize();
-    pageSize.IncTo(MinimumPageSize);
-    // The wizard gives every page the page area's size, overriding the welcome
-    // page's own minimum size, so the area takes that minimum too.
-    pageSize.IncTo(m_pages[0]->GetMinSize());
-    SetPageSize(pageSize);
-    Layout();
-
     m_welcomeTitle->SetLabel(wxString::Format("Welcome to the KLEM Installation Wizard v%d.%d",
                                               static_cast<int>(InstallerVersion::Major),
                                               static_cast<int>(InstallerVersion::Minor)));
@@ -67,62 +52,22 @@ InstallWizard::InstallWizard(unsigned int simulate)
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout(); });
 }
 
-void InstallWizard::OnPageShown(wxWizardEvent& event)
+// A check that fails counts as no support, so the user still decides.
+bool InstallWizard::CheckSystem()
 {
-    if (event.GetPage() == m_directoriesPage)
-        PrepareDirectoriesPage();
-    else if (event.GetPage() == m_logPage)
-        RunInstall();
-}
-
-void InstallWizard::PrepareDirectoriesPage()
-{
-    // A check that fails counts as no support, so the user still decides.
     const bool supported = wizard::CallEngine(&IsDirect3D11Supported, false);
     if (!supported && !wizard::Ask(this, Direct3D11Missing))
     {
         wizard::EndProcess();
-        return;
-    }
-    wizard::FillDetectedDirectory(&FindGameDirectory, m_installDirText, GameDirectoryNotFound, wxICON_INFORMATION);
-    wizard::FillDetectedDirectory(&FindDocumentsDirectory, m_documentsDirText, DocumentsDirectoryNotFound,
-                                  wxOK | wxCENTRE);
-}
-
-void InstallWizard::OnChooseInstallDir(wxCommandEvent&)
-{
-    wizard::ChooseDirectory(this, "Choose Sims 4 installation directory.", &IsValidGameDirectory, m_installDirText,
-                            GameDirectoryInvalid);
-}
-
-void InstallWizard::OnChooseDocumentsDir(wxCommandEvent&)
-{
-    wizard::ChooseDirectory(this, "Choose Sims 4 documents directory.", &IsValidDocumentsDirectory,
-                            m_documentsDirText, DocumentsDirectoryInvalid);
-}
-
-void InstallWizard::OnPageChanging(wxWizardEvent& event)
-{
-    if (event.GetPage() == m_directoriesPage && event.GetDirection() && !ConfirmDirectories())
-        event.Veto();
-}
-
-bool InstallWizard::ConfirmDirectories()
-{
-    if (m_installDirText->IsEmpty() || m_documentsDirText->IsEmpty())
-    {
-        wizard::Notify(DirectoriesMissing, wxICON_ERROR);
         return false;
     }
-    return wizard::Ask(this, ConfirmInstallation);
+    return true;
 }
 
-void InstallWizard::RunInstall()
+void InstallWizard::Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+                        InstallFlags flags)
 {
-    InstallFlags flags = static_cast<InstallFlags>(m_simulate);
     if (m_modifyConfigCheck->IsChecked())
         flags = flags | InstallFlags::ModifyConfiguration;
-    const auto documentsDirectory = wizard::PathFromField(m_documentsDirText);
-    const auto gameDirectory = wizard::PathFromField(m_installDirText);
     InstallMod(gameDirectory, documentsDirectory, flags, m_logWidget);
 }

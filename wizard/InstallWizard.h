@@ -1,31 +1,18 @@
 #pragma once
 
-#include <cstdint>
-
+#include "ModWizard.h"
 #include "UI_InstallWizard.h"
 
-// The install wizard: detects the game's directories on the directories page,
-// lets the user correct them, and runs the installation into the log page.
-class InstallWizard : public UI_InstallWizard
+// The install wizard: asks about Direct3D 11 before the directories are
+// detected, and installs the mod into the log page, editing the game's
+// configuration when the box says so.
+class InstallWizard : public ModWizard<UI_InstallWizard>
 {
 public:
     explicit InstallWizard(unsigned int simulate);
-    ~InstallWizard() override = default;
-
-    // 1 when the run only simulates, else 0.
-    unsigned int Simulate() const { return m_simulate; }
 
 protected:
-    void OnPageChanging(wxWizardEvent& event) override;
-    void OnPageShown(wxWizardEvent& event) override;
-    void OnChooseInstallDir(wxCommandEvent& event) override;
-    void OnChooseDocumentsDir(wxCommandEvent& event) override;
-
-    bool ConfirmDirectories();
-    void PrepareDirectoriesPage();
-    void RunInstall();
-
-    wxWizardPageSimple* m_directoriesPage;
-    wxWizardPageSimple* m_logPage;
-    std::uint32_t m_simulate;
+    bool CheckSystem() override;
+    void Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+             InstallFlags flags) override;
 };

@@ -1,12 +1,8 @@
 #include "UI_InstallWizard.h"
 
-#include <wx/sizer.h>
-
-#include "LogWidget.h"
 #include "WizardParts.h"
 
 using wizard::BoldFont;
-using wizard::CreateStaticText;
 
 namespace
 {
@@ -37,149 +33,57 @@ const char* const ModifyConfigText = "Your Sims 4 configuration file might need 
                                      "checked.";
 
 const wxSize WelcomePageMinSize(760, 505);
+
+// Labels and title span the page; the fields keep to the top.
+const UI_ModWizard::SharedPageStyle PageStyle{wxALL | wxEXPAND, wxALL | wxALIGN_CENTER_VERTICAL, 0, true};
 } // namespace
 
 UI_InstallWizard::UI_InstallWizard(wxWindow* parent, wxWindowID id, const wxString& title, const wxBitmap& bitmap,
                                    const wxPoint& pos, long style)
-    : wxWizard(parent, id, title, bitmap, pos, style)
+    : UI_ModWizard(parent, id, title, bitmap, pos, style)
 {
-    SetSizeHints(wxDefaultSize, wxDefaultSize);
-
     BuildWelcomePage();
     BuildLicencePage();
     BuildDirectoriesPage();
-    BuildLogPage();
-
-    Centre(wxBOTH);
-
-    wizard::ChainPages(m_pages);
-
-    // Member pointers to virtual functions dispatch virtually, so the
-    // behaviour class's overrides run.
-    Bind(wxEVT_WIZARD_PAGE_CHANGING, &UI_InstallWizard::OnPageChanging, this);
-    Bind(wxEVT_WIZARD_PAGE_SHOWN, &UI_InstallWizard::OnPageShown, this);
-    m_installDirButton->Bind(wxEVT_BUTTON, &UI_InstallWizard::OnChooseInstallDir, this);
-    m_documentsDirButton->Bind(wxEVT_BUTTON, &UI_InstallWizard::OnChooseDocumentsDir, this);
-}
-
-wxWizardPageSimple* UI_InstallWizard::AddPage()
-{
-    auto* const page = new wxWizardPageSimple(this);
-    m_pages.push_back(page);
-    return page;
+    AddLogPage("Installation Log:", PageStyle);
+    FinishPages();
 }
 
 void UI_InstallWizard::BuildWelcomePage()
 {
-    wxWizardPageSimple* const page = AddPage();
-    page->SetMinSize(WelcomePageMinSize);
-    auto* const column = new wxBoxSizer(wxVERTICAL);
-
-    m_welcomeTitle = CreateStaticText(page, WelcomeTitle);
-    m_welcomeTitle->SetFont(BoldFont());
-    column->Add(m_welcomeTitle, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
-
-    m_welcomeText = CreateStaticText(page, WelcomeText);
-    column->Add(m_welcomeText, 0, wxALL | wxEXPAND, 5);
-
-    m_warningText = CreateStaticText(page, WarningText);
-    m_warningText->SetFont(BoldFont());
-    column->Add(m_warningText, 0, wxALL | wxEXPAND, 5);
-
-    m_disclaimerText = CreateStaticText(page, DisclaimerText);
-    column->Add(m_disclaimerText, 2, wxALL | wxEXPAND, 5);
-
-    column->Add(0, 0, 2, wxEXPAND, 5);
-
-    page->SetSizer(column);
-    page->Layout();
+    const NewPage page = AddWelcomePage(WelcomeTitle);
+    page.page->SetMinSize(WelcomePageMinSize);
+    m_welcomeText = AddText(page, WelcomeText, 0, wxALL | wxEXPAND);
+    m_warningText = AddText(page, WarningText, 0, wxALL | wxEXPAND, BoldFont());
+    m_disclaimerText = AddText(page, DisclaimerText, 2, wxALL | wxEXPAND);
+    page.column->Add(0, 0, 2, wxEXPAND, 5);
+    // The page keeps its minimum size; the wizard sizes it to the page area.
+    FinishPage(page, false);
 }
 
 void UI_InstallWizard::BuildLicencePage()
 {
-    wxWizardPageSimple* const page = AddPage();
-    auto* const column = new wxBoxSizer(wxVERTICAL);
-
-    m_licenceTitle = CreateStaticText(page, LicenceTitle);
-    m_licenceTitle->SetFont(BoldFont());
-    column->Add(m_licenceTitle, 0, wxALL | wxEXPAND, 5);
-
-    m_licenceText = CreateStaticText(page, LicenceText);
-    column->Add(m_licenceText, 1, wxALL | wxEXPAND, 5);
-
-    column->Add(0, 0, 1, wxEXPAND, 5);
-
-    m_licenceNote = CreateStaticText(page, LicenceNote);
-    m_licenceNote->SetFont(wizard::PlainFont(8));
-    column->Add(m_licenceNote, 0, wxALL, 5);
-
-    page->SetSizer(column);
-    page->Layout();
-    column->Fit(page);
+    const NewPage page = AddPage();
+    m_licenceTitle = AddText(page, LicenceTitle, 0, wxALL | wxEXPAND, BoldFont());
+    m_licenceText = AddText(page, LicenceText, 1, wxALL | wxEXPAND);
+    page.column->Add(0, 0, 1, wxEXPAND, 5);
+    m_licenceNote = AddText(page, LicenceNote, 0, wxALL, wizard::PlainFont(8));
+    FinishPage(page);
 }
 
 void UI_InstallWizard::BuildDirectoriesPage()
 {
-    wxWizardPageSimple* const page = AddPage();
-    auto* const column = new wxBoxSizer(wxVERTICAL);
+    const NewPage page = AddDirectoriesPage(DirectoriesText, PageStyle);
 
-    m_directoriesText = CreateStaticText(page, DirectoriesText);
-    column->Add(m_directoriesText, 0, wxALL | wxEXPAND, 5);
-
-    m_directoriesLine = new wxStaticLine(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
-                                         "staticLine");
-    column->Add(m_directoriesLine, 0, wxEXPAND | wxALL, 5);
-
-    m_installDirLabel = CreateStaticText(page, "Sims 4 Installation Directory:");
-    m_installDirLabel->SetFont(BoldFont());
-    column->Add(m_installDirLabel, 0, wxALL | wxEXPAND, 5);
-
-    const wizard::DirectoryRow installRow =
-        wizard::CreateDirectoryRow(page, "Choose...", wxALL | wxALIGN_CENTER_VERTICAL);
-    m_installDirText = installRow.field;
-    m_installDirButton = installRow.button;
-    column->Add(installRow.sizer, 0, wxEXPAND, 5);
-
-    m_documentsDirLabel = CreateStaticText(page, "Sims 4 Documents Directory:");
-    m_documentsDirLabel->SetFont(BoldFont());
-    column->Add(m_documentsDirLabel, 0, wxALL | wxEXPAND, 5);
-
-    const wizard::DirectoryRow documentsRow =
-        wizard::CreateDirectoryRow(page, "Choose...", wxALL | wxALIGN_CENTER_VERTICAL);
-    m_documentsDirText = documentsRow.field;
-    m_documentsDirButton = documentsRow.button;
-    column->Add(documentsRow.sizer, 0, wxEXPAND, 5);
-
-    m_modifyConfigCheck = new wxCheckBox(page, wxID_ANY, "Modify Sims 4 Configuration?", wxDefaultPosition,
+    m_modifyConfigCheck = new wxCheckBox(page.page, wxID_ANY, "Modify Sims 4 Configuration?", wxDefaultPosition,
                                          wxDefaultSize, 0, wxDefaultValidator, "check");
     m_modifyConfigCheck->SetValue(true);
     m_modifyConfigCheck->SetFont(BoldFont());
-    column->Add(m_modifyConfigCheck, 0, wxALL | wxEXPAND, 5);
+    page.column->Add(m_modifyConfigCheck, 0, wxALL | wxEXPAND, 5);
 
-    m_modifyConfigText = CreateStaticText(page, ModifyConfigText);
-    m_modifyConfigText->SetFont(wizard::PlainFont(wxNORMAL_FONT->GetPointSize()));
-    column->Add(m_modifyConfigText, 1, wxALL | wxEXPAND, 5);
+    m_modifyConfigText =
+        AddText(page, ModifyConfigText, 1, wxALL | wxEXPAND, wizard::PlainFont(wxNORMAL_FONT->GetPointSize()));
+    page.column->Add(0, 0, 1, wxEXPAND, 5);
 
-    column->Add(0, 0, 1, wxEXPAND, 5);
-
-    page->SetSizer(column);
-    page->Layout();
-    column->Fit(page);
-}
-
-void UI_InstallWizard::BuildLogPage()
-{
-    wxWizardPageSimple* const page = AddPage();
-    auto* const column = new wxBoxSizer(wxVERTICAL);
-
-    m_logTitle = CreateStaticText(page, "Installation Log:");
-    m_logTitle->SetFont(BoldFont());
-    column->Add(m_logTitle, 0, wxALL | wxEXPAND, 5);
-
-    m_logWidget = new LogWidget(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxEmptyString);
-    column->Add(m_logWidget, 1, wxALL | wxEXPAND, 5);
-
-    page->SetSizer(column);
-    page->Layout();
-    column->Fit(page);
+    FinishPage(page);
 }

@@ -1,59 +1,29 @@
 #pragma once
 
-#include <vector>
-
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/statline.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/wizard.h>
 
-class LogWidget;
+#include "UI_ModWizard.h"
 
 // Layout of the install wizard: four pages (welcome, licence, directories,
-// log) chained in that order, with the wizard's events routed to virtual
-// handlers that InstallWizard implements.
-class UI_InstallWizard : public wxWizard
+// log) chained in that order; the directories page also asks whether the
+// game's configuration may be edited.
+class UI_InstallWizard : public UI_ModWizard
 {
 public:
     UI_InstallWizard(wxWindow* parent, wxWindowID id, const wxString& title, const wxBitmap& bitmap,
                      const wxPoint& pos, long style);
 
 protected:
-    virtual void OnPageChanging(wxWizardEvent& event) { event.Skip(); }
-    virtual void OnPageShown(wxWizardEvent& event) { event.Skip(); }
-    virtual void OnChooseInstallDir(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnChooseDocumentsDir(wxCommandEvent& event) { event.Skip(); }
-
-    wxStaticText* m_welcomeTitle;
-    wxStaticText* m_welcomeText;
     wxStaticText* m_warningText;
     wxStaticText* m_disclaimerText;
     wxStaticText* m_licenceTitle;
     wxStaticText* m_licenceText;
     wxStaticText* m_licenceNote;
-    wxStaticText* m_directoriesText;
-    wxStaticLine* m_directoriesLine;
-    wxStaticText* m_installDirLabel;
-    wxTextCtrl* m_installDirText;
-    wxButton* m_installDirButton;
-    wxStaticText* m_documentsDirLabel;
-    wxTextCtrl* m_documentsDirText;
-    wxButton* m_documentsDirButton;
     wxCheckBox* m_modifyConfigCheck;
     wxStaticText* m_modifyConfigText;
-    wxStaticText* m_logTitle;
-    LogWidget* m_logWidget;
-
-public:
-    // The pages in chain order; the application runs the wizard from the first.
-    std::vector<wxWizardPageSimple*> m_pages;
 
 private:
-    wxWizardPageSimple* AddPage();
     void BuildWelcomePage();
     void BuildLicencePage();
     void BuildDirectoriesPage();
-    void BuildLogPage();
 };

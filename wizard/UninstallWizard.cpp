@@ -2,10 +2,8 @@
 
 #include <wx/intl.h>
 
-#include "GameLocations.h"
 #include "LogWidget.h"
 #include "Procedures.h"
-#include "WizardParts.h"
 
 namespace
 {
@@ -32,70 +30,17 @@ const wizard::Message DirectoriesMissing{
     "Please choose your Sims 4 installation directory and Sims 4 documents directories before continuing."};
 const wizard::Message ConfirmUninstallation{
     "Ready to Uninstall?", "Ready to uninstall. Click \"yes\" to proceed with the specified directories."};
-
-const wxSize MinimumPageSize(760, 205);
-const int TextBorder = 5;
+const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectoryNotFound, GameDirectoryInvalid,
+                                    DocumentsDirectoryInvalid, DirectoriesMissing,         ConfirmUninstallation};
 } // namespace
 
 UninstallWizard::UninstallWizard(unsigned int simulate)
-    : UI_UninstallWizard(nullptr, wxID_ANY, wxGetTranslation("Uninstall Wizard"), wxNullBitmap, wxDefaultPosition,
-                         wxDEFAULT_DIALOG_STYLE),
-      m_directoriesPage(m_pages[1]), m_logPage(m_pages[2]), m_simulate(simulate)
+    : ModWizard(simulate, Directories, wxGetTranslation("Uninstall Wizard"), wxDEFAULT_DIALOG_STYLE)
 {
-    // Texts wrapped to the narrowest page leave the page width to the rest.
-    wizard::WrapPageTexts(m_pages, MinimumPageSize.x - 2 * TextBorder);
-    wxSize pageSize = m_directoriesPage->GetBestSize();
-    pageSize.IncTo(MinimumPageSize);
-    SetPageSize(pageSize);
-    Layout();
 }
 
-void UninstallWizard::OnPageShown(wxWizardEvent& event)
+void UninstallWizard::Run(const std::filesystem::path& gameDirectory,
+                          const std::filesystem::path& documentsDirectory, InstallFlags flags)
 {
-    if (event.GetPage() == m_directoriesPage)
-        PrepareDirectoriesPage();
-    else if (event.GetPage() == m_logPage)
-        RunUninstall();
-}
-
-void UninstallWizard::PrepareDirectoriesPage()
-{
-    wizard::FillDetectedDirectory(&FindGameDirectory, m_installDirText, GameDirectoryNotFound, wxICON_INFORMATION);
-    wizard::FillDetectedDirectory(&FindDocumentsDirectory, m_documentsDirText, DocumentsDirectoryNotFound,
-                                  wxOK | wxCENTRE);
-}
-
-void UninstallWizard::OnChooseInstallDir(wxCommandEvent&)
-{
-    wizard::ChooseDirectory(this, "Choose Sims 4 installation directory.", &IsValidGameDirectory, m_installDirText,
-                            GameDirectoryInvalid);
-}
-
-void UninstallWizard::OnChooseDocumentsDir(wxCommandEvent&)
-{
-    wizard::ChooseDirectory(this, "Choose Sims 4 documents directory.", &IsValidDocumentsDirectory,
-                            m_documentsDirText, DocumentsDirectoryInvalid);
-}
-
-void UninstallWizard::OnPageChanging(wxWizardEvent& event)
-{
-    if (event.GetPage() == m_directoriesPage && event.GetDirection() && !ConfirmDirectories())
-        event.Veto();
-}
-
-bool UninstallWizard::ConfirmDirectories()
-{
-    if (m_installDirText->IsEmpty() || m_documentsDirText->IsEmpty())
-    {
-        wizard::Notify(DirectoriesMissing, wxICON_ERROR);
-        return false;
-    }
-    return wizard::Ask(this, ConfirmUninstallation);
-}
-
-void UninstallWizard::RunUninstall()
-{
-    const auto documentsDirectory = wizard::PathFromField(m_documentsDirText);
-    const auto gameDirectory = wizard::PathFromField(m_installDirText);
-    UninstallMod(gameDirectory, documentsDirectory, static_cast<InstallFlags>(m_simulate), m_logWidget);
+    UninstallMod(gameDirectory, documentsDirectory, flags, m_logWidget);
 }

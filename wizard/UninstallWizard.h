@@ -1,31 +1,15 @@
 #pragma once
 
-#include <cstdint>
-
+#include "ModWizard.h"
 #include "UI_UninstallWizard.h"
 
-// The uninstall wizard: detects the game's directories on the directories
-// page, lets the user correct them, and runs the removal into the log page.
-class UninstallWizard : public UI_UninstallWizard
+// The uninstall wizard: removes the mod into the log page.
+class UninstallWizard : public ModWizard<UI_UninstallWizard>
 {
 public:
     explicit UninstallWizard(unsigned int simulate);
-    ~UninstallWizard() override = default;
-
-    // 1 when the run only simulates, else 0.
-    unsigned int Simulate() const { return m_simulate; }
 
 protected:
-    void OnPageChanging(wxWizardEvent& event) override;
-    void OnPageShown(wxWizardEvent& event) override;
-    void OnChooseInstallDir(wxCommandEvent& event) override;
-    void OnChooseDocumentsDir(wxCommandEvent& event) override;
-
-    bool ConfirmDirectories();
-    void PrepareDirectoriesPage();
-    void RunUninstall();
-
-    wxWizardPageSimple* m_directoriesPage;
-    wxWizardPageSimple* m_logPage;
-    std::uint32_t m_simulate;
+    void Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+             InstallFlags flags) override;
 };

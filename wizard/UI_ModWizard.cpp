@@ -1,0 +1,105 @@
+#include "UI_ModWizard.h"
+
+#include <wx/intl.h>
+
+#include "LogWidget.h"
+#include "WizardParts.h"
+
+using wizard::BoldFont;
+
+UI_ModWizard::UI_ModWizard(wxWindow* parent, wxWindowID id, const wxString& title, const wxBitmap& bitmap,
+                           const wxPoint& pos, long style)
+    : wxWizard(parent, id, title, bitmap, pos, style)
+{
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+}
+
+UI_ModWizard::NewPage UI_ModWizard::AddPage()
+{
+    auto* const page = new wxWizardPageSimple(this);
+    m_pages.push_back(page);
+    return {page, new wxBoxSizer(wxVERTICAL)};
+}
+
+void UI_ModWizard::FinishPage(const NewPage& page, bool fit)
+{
+    page.page->SetSizer(page.column);
+    page.page->Layout();
+    if (fit)
+        page.column->Fit(page.page);
+}
+
+wxStaticText* UI_ModWizard::AddText(const NewPage& page, const wxString& label, int proportion, int flags,
+                                    const wxFont& font)
+{
+    wxStaticText* const text = wizard::CreateStaticText(page.page, label);
+    if (font.IsOk())
+        text->SetFont(font);
+    page.column->Add(text, proportion, flags, 5);
+    return text;
+}
+
+UI_ModWizard::NewPage UI_ModWizard::AddWelcomePage(const wxString& title)
+{
+    const NewPage page = AddPage();
+    m_welcomeTitle = AddText(page, title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, BoldFont());
+    return page;
+}
+
+UI_ModWizard::NewPage UI_ModWizard::AddDirectoriesPage(const wxString& text, const SharedPageStyle& style)
+{
+    const NewPage page = AddPage();
+    m_directoriesPage = page.page;
+
+    m_directoriesText = AddText(page, text, 0, wxALL | wxEXPAND);
+
+    m_directoriesLine = new wxStaticLine(page.page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
+                                         "staticLine");
+    page.column->Add(m_directoriesLine, 0, wxEXPAND | wxALL, 5);
+
+    AddDirectoryField(page, wxGetTranslation("Sims 4 Installation Directory:"), style, m_installDirLabel,
+                      m_installDirText, m_installDirButton);
+    AddDirectoryField(page, wxGetTranslation("Sims 4 Documents Directory:"), style, m_documentsDirLabel,
+                      m_documentsDirText, m_documentsDirButton);
+    return page;
+}
+
+void UI_ModWizard::AddDirectoryField(const NewPage& page, const wxString& label, const SharedPageStyle& style,
+                                     wxStaticText*& labelText, wxTextCtrl*& field, wxButton*& button)
+{
+    labelText = AddText(page, label, 0, style.labelFlags, BoldFont());
+
+    const wizard::DirectoryRow row =
+        wizard::CreateDirectoryRow(page.page, wxGetTranslation("Choose..."), style.rowFlags);
+    field = row.field;
+    button = row.button;
+    page.column->Add(row.sizer, style.rowProportion, wxEXPAND, 5);
+}
+
+void UI_ModWizard::AddLogPage(const wxString& title, const SharedPageStyle& style)
+{
+    const NewPage page = AddPage();
+    m_logPage = page.page;
+
+    m_logTitle = AddText(page, title, 0, style.labelFlags, style.boldLogTitle ? BoldFont() : wxNullFont);
+
+    m_logWidget =
+        new LogWidget(page.page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxEmptyString);
+    page.column->Add(m_logWidget, 1, wxALL | wxEXPAND, 5);
+
+    FinishPage(page);
+}
+
+void UI_ModWizard::FinishPages()
+{
+    Centre(wxBOTH);
+
+    wizard::ChainPages(m_pages);
+
+    // Member pointers to virtual functions dispatch virtually, so the
+    // behaviour class's overrides run.
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &UI_ModWizard::OnPageChanging, this);
+    Bind(wxEVT_WIZARD_PAGE_SHOWN, &UI_ModWizard::OnPageShown, this);
+    m_installDirButton->Bind(wxEVT_BUTTON, &UI_ModWizard::OnChooseInstallDir, this);
+    m_documentsDirButton->Bind(wxEVT_BUTTON, &UI_ModWizard::OnChooseDocumentsDir, this);
+}
