@@ -1,7 +1,6 @@
 #include "ConfigFiles.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
 #include "FileReplacement.h"
@@ -39,30 +38,6 @@ bool HoldsControlCharacter(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(),
                        [](const char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f; });
-}
-
-// The whole options file, or nothing when it is not a regular file within the
-// cap or cannot be read.
-std::optional<std::string> ReadOptions(const fs::path& file)
-{
-    std::error_code unreadable;
-    if (!fs::is_regular_file(fs::status(file, unreadable)) || fs::file_size(file, unreadable) > ConfigFileCap ||
-        unreadable)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-    {
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > ConfigFileCap)
-            return std::nullopt;
-    }
-    if (in.bad())
-        return std::nullopt;
-    return content;
 }
 
 // Sets the value after the first "forcedx9 = " to 0: the byte there becomes
@@ -112,7 +87,8 @@ bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLo
     // A link is kept: the file it leads to is the one edited.
     std::error_code unresolved;
     const fs::path target = fs::canonical(optionsFile, unresolved);
-    std::optional<std::string> content = unresolved ? std::nullopt : ReadOptions(target);
+    std::optional<std::string> content =
+        unresolved ? std::nullopt : platform::CurrentPlatform().ReadSmallFile(target, ConfigFileCap);
     if (!content)
     {
         logger->Error("Unable to modify configuration file \"", shownPath, "\": unable to open file.");

@@ -260,7 +260,7 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
             logger->LogSimulation(SimulateRemove);
             return;
         }
-        if (!fs::remove(target))
+        if (!System().RemoveFile(target))
             throw InstallError("Unable to remove directory: directory doesn't exist");
         return;
     }

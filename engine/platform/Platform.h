@@ -11,6 +11,14 @@
 // answers them from its own API; elsewhere they are answered from the Wine or
 // Proton prefix the game runs in. Tests install their own answers with
 // ReplacePlatform.
+//
+// The rule for the engine: a question about a path on the disk (does it exist,
+// is it a link, what kind of entry is it), reading a file that arrives from
+// outside, and every removal or write go through this seam, because the
+// standard library answers them wrongly on one system or the other (it sees no
+// junctions on Windows, it blocks on a pipe, it writes through links). Path
+// arithmetic, listing a folder, creating folders and renaming an entry within
+// a folder already checked use std::filesystem directly.
 namespace platform
 {
 
@@ -106,6 +114,12 @@ public:
     // What is at path itself, without following a link there. A status that
     // cannot be read counts as Other.
     virtual EntryKind KindOf(const std::filesystem::path& path) const;
+
+    // The whole content of what path leads to when that is a regular file of at
+    // most maxBytes; empty for anything else (missing, unreadable, a folder, a
+    // pipe or a device, which are never waited on, or a larger file).
+    virtual std::optional<std::string> ReadSmallFile(const std::filesystem::path& path,
+                                                     std::uintmax_t maxBytes) const;
 
     // Files are never written in place: a new file is written whole under a
     // name of its own and then renamed over the destination, so a destination

@@ -1,6 +1,7 @@
 // The platform's file-system operations through the POSIX calls, shared by
 // every platform object of the program.
 #include "platform/Platform.h"
+#include "platform/posix/FileContents.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,6 +127,14 @@ EntryKind Platform::KindOf(const fs::path& path) const
     if (S_ISREG(status.st_mode))
         return EntryKind::File;
     return EntryKind::Other;
+}
+
+std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
+{
+    const auto read = posix::ReadRegularFile(path, maxBytes);
+    if (read.status != posix::FileReadStatus::Read)
+        return std::nullopt;
+    return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const

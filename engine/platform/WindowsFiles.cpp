@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -129,6 +130,35 @@ EntryKind Platform::KindOf(const fs::path& path) const
     if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
         return EntryKind::Other;
     return EntryKind::File;
+}
+
+std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
+{
+    // Only files on a disk: a named pipe or a device is not opened for reading
+    // at all, and the size is judged on the opened file.
+    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const FileHandle file(opened);
+    LARGE_INTEGER size{};
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<std::uintmax_t>(size.QuadPart) > maxBytes)
+        return std::nullopt;
+    std::string content(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t filled = 0;
+    while (filled < content.size())
+    {
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(content.size() - filled, 1u << 30));
+        if (!ReadFile(file.get(), content.data() + filled, wanted, &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break; // the file shrank while it was read
+        filled += got;
+    }
+    content.resize(filled);
+    return content;
 }
 
 void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const
