@@ -13,6 +13,7 @@ packages=(
   fonts-liberation  # Liberation Mono stands in for the log panel's Courier New
   strace util-linux  # fault injection: killed and failed system calls, private mounts
   clang-14 libclang-rt-14-dev  # libFuzzer with the address and undefined-behaviour sanitizers
+  nsis  # the installer the Windows copy benchmark is measured against
 )
 
 missing=()
