@@ -1,5 +1,6 @@
 #include "InstallWizard.h"
 
+#include "EndProcess.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
 #include "PlatformChecks.h"
@@ -58,7 +59,7 @@ bool InstallWizard::CheckSystem()
     const bool supported = wizard::CallEngine(&IsDirect3D11Supported, false);
     if (!supported && !wizard::Ask(this, Direct3D11Missing))
     {
-        wizard::EndProcess();
+        EndProcess();
         return false;
     }
     return true;

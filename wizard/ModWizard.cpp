@@ -1,26 +1,73 @@
 #include "ModWizard.h"
 
+#include <optional>
+
+#include <wx/dirdlg.h>
+#include <wx/intl.h>
+
 #include "GameLocations.h"
+#include "PageLayout.h"
+#include "PathText.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
 
 namespace
 {
+namespace fs = std::filesystem;
+using wizard::CallEngine;
+
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
+
+// Directory fields hold a path exactly as it was chosen or detected.
+fs::path PathFromField(const wxTextCtrl* field)
+{
+    return PathFromUtf8(field->GetValue().utf8_string());
+}
+
+void SetField(wxTextCtrl* field, const fs::path& path)
+{
+    field->SetValue(wxString::FromUTF8(PathToUtf8(path)));
+}
+
+// Fills field with what detect finds; shows notice (with style) when it finds nothing.
+void FillDetectedDirectory(std::optional<fs::path> (*detect)(), wxTextCtrl* field, const wizard::Message& notice,
+                           long style)
+{
+    const auto found = CallEngine(detect, std::optional<fs::path>());
+    if (found)
+        SetField(field, *found);
+    else
+        wizard::Notify(notice, style);
+}
+
+// Lets the user pick a directory for field. A pick that isValid rejects is
+// taken only after Yes to question.
+void ChooseDirectory(wxWindow* parent, const char* title, bool (*isValid)(const fs::path&), wxTextCtrl* field,
+                     const wizard::Message& question)
+{
+    wxDirDialog dialog(parent, wxGetTranslation(title), wxEmptyString, wxDD_DEFAULT_STYLE, wxDefaultPosition,
+                       wxDefaultSize);
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
+    const bool valid = CallEngine([&] { return isValid(chosen); }, false);
+    if (valid || wizard::Ask(parent, question))
+        SetField(field, chosen);
+}
 
 // Texts wrapped to the narrowest page leave the page width to the rest; the
 // page area takes the directories page's size, at least the minimum and
 // every page's own minimum (the wizard gives every page the area's size).
-void FitPageArea(wxWizard* wizard, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
+void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
 {
     wizard::WrapPageTexts(pages, MinimumPageSize.x - 2 * TextBorder);
     wxSize pageSize = directoriesPage->GetBestSize();
     pageSize.IncTo(MinimumPageSize);
     for (const wxWizardPageSimple* const page : pages)
         pageSize.IncTo(page->GetMinSize());
-    wizard->SetPageSize(pageSize);
-    wizard->Layout();
+    wizardWindow->SetPageSize(pageSize);
+    wizardWindow->Layout();
 }
 } // namespace
 
@@ -42,28 +89,28 @@ template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& ev
     }
     else if (event.GetPage() == this->m_logPage)
     {
-        Run(wizard::PathFromField(this->m_installDirText), wizard::PathFromField(this->m_documentsDirText),
+        Run(PathFromField(this->m_installDirText), PathFromField(this->m_documentsDirText),
             m_simulate ? InstallFlags::Simulate : InstallFlags::None);
     }
 }
 
 template <typename Layout> void ModWizard<Layout>::DetectDirectories()
 {
-    wizard::FillDetectedDirectory(&FindGameDirectory, this->m_installDirText, m_messages.gameNotFound,
+    FillDetectedDirectory(&FindGameDirectory, this->m_installDirText, m_messages.gameNotFound,
                                   wxICON_INFORMATION);
-    wizard::FillDetectedDirectory(&FindDocumentsDirectory, this->m_documentsDirText, m_messages.documentsNotFound,
+    FillDetectedDirectory(&FindDocumentsDirectory, this->m_documentsDirText, m_messages.documentsNotFound,
                                   wxOK | wxCENTRE);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseInstallDir(wxCommandEvent&)
 {
-    wizard::ChooseDirectory(this, "Choose Sims 4 installation directory.", &IsValidGameDirectory,
+    ChooseDirectory(this, "Choose Sims 4 installation directory.", &IsValidGameDirectory,
                             this->m_installDirText, m_messages.gameInvalid);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseDocumentsDir(wxCommandEvent&)
 {
-    wizard::ChooseDirectory(this, "Choose Sims 4 documents directory.", &IsValidDocumentsDirectory,
+    ChooseDirectory(this, "Choose Sims 4 documents directory.", &IsValidDocumentsDirectory,
                             this->m_documentsDirText, m_messages.documentsInvalid);
 }
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include <wx/wizard.h>
+
 #include "InstallTables.h"
-#include "WizardParts.h"
+#include "WizardMessages.h"
 
 // What a wizard says about the directories it works on.
 struct DirectoryMessages

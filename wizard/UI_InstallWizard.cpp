@@ -1,6 +1,6 @@
 #include "UI_InstallWizard.h"
 
-#include "WizardParts.h"
+#include "PageLayout.h"
 
 using wizard::BoldFont;
 

@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "LogWidget.h"
-#include "WizardParts.h"
+#include "PageLayout.h"
 
 using wizard::BoldFont;
 

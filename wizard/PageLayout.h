@@ -1,0 +1,44 @@
+#pragma once
+
+// Control factories of the wizard pages.
+
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/font.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+#include <wx/wizard.h>
+
+namespace wizard
+{
+// A static text as every wizard page makes it: any id, default geometry,
+// style 0, no wrap width of its own.
+wxStaticText* CreateStaticText(wxWindow* page, const wxString& label);
+
+// The normal font's point size in bold.
+wxFont BoldFont();
+
+// The default face at pointSize, normal weight.
+wxFont PlainFont(int pointSize);
+
+// A directory field followed by its "Choose..." button, in a row of their own.
+struct DirectoryRow
+{
+    wxBoxSizer* sizer;
+    wxTextCtrl* field;
+    wxButton* button;
+};
+DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int itemFlags);
+
+// Wraps every static text of the pages at width pixels. Static texts on some
+// toolkit ports (GTK) do not break their lines by themselves, and a text
+// whose best size is one long line would make every page that wide and cut
+// off the end of the texts that get no spare height.
+void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width);
+
+// Links each page to the one before it and the one after it, in order.
+void ChainPages(const std::vector<wxWizardPageSimple*>& pages);
+} // namespace wizard

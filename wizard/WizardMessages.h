@@ -1,0 +1,43 @@
+#pragma once
+
+// The message windows of the wizards, and engine calls whose failure is shown
+// in one.
+
+#include <exception>
+
+#include <wx/window.h>
+
+namespace wizard
+{
+// A message window of the wizards. Texts are looked up for translation when shown.
+struct Message
+{
+    const char* caption;
+    const char* text;
+};
+
+// A Yes/No question with parent as its parent; true unless answered No.
+bool Ask(wxWindow* parent, const Message& question);
+
+// An OK notice without a parent, with style (icon) bits.
+void Notify(const Message& notice, long style);
+
+// Shows what an engine call raised in an error notice without a parent.
+void ShowEngineFailure(const std::exception& failure);
+
+// Runs an engine call of a wizard handler. An exception it raises is shown in
+// an error notice and the call counts as having produced fallback, so the
+// wizard goes on as if nothing was found.
+template <typename Result, typename Call> Result CallEngine(Call call, Result fallback)
+{
+    try
+    {
+        return call();
+    }
+    catch (const std::exception& failure)
+    {
+        ShowEngineFailure(failure);
+        return fallback;
+    }
+}
+} // namespace wizard
