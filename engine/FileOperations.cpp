@@ -1,5 +1,6 @@
 #include "FileOperations.h"
 
+#include <optional>
 #include <vector>
 
 #include "FileReplacement.h"
@@ -40,23 +41,37 @@ std::string Quote(const fs::path& path)
     return "\"" + PathToUtf8(path) + "\"";
 }
 
-// An existing destination folder is worked in only when it is a real folder:
-// a link there would send the copies wherever it leads.
-void RequireNoLink(const fs::path& path, const char* action)
+// What is at a destination, asked once: its own kind, and whether something
+// exists there once a link is followed.
+struct Destination
 {
-    if (System().KindOf(path) == platform::EntryKind::Link)
-        throw InstallError(std::string(action) + ": " + Quote(path) + " is a link");
+    platform::EntryKind kind = platform::EntryKind::Missing;
+    bool exists = false;
+};
+
+Destination Inspect(const fs::path& path)
+{
+    const platform::EntryKind kind = System().KindOf(path);
+    switch (kind)
+    {
+    case platform::EntryKind::Missing:
+        return {kind, false};
+    case platform::EntryKind::File:
+    case platform::EntryKind::Directory:
+        return {kind, true};
+    default:
+        return {kind, Exists(path)}; // follows a link; raises when the status cannot be read
+    }
 }
 
 // Whether destination already is source itself (not a link to it): copying it
 // would first remove or back up the only copy.
-bool IsSourceItself(const fs::path& source, const fs::path& destination)
+bool IsSourceItself(const fs::path& source, const Destination& destination, const fs::path& destinationPath)
 {
-    const platform::EntryKind kind = System().KindOf(destination);
-    if (kind != platform::EntryKind::File && kind != platform::EntryKind::Directory)
+    if (destination.kind != platform::EntryKind::File && destination.kind != platform::EntryKind::Directory)
         return false;
     std::error_code unreadable;
-    return fs::equivalent(source, destination, unreadable);
+    return fs::equivalent(source, destinationPath, unreadable);
 }
 
 // Whether inner is outer or lies below it, both taken as the system resolves them.
@@ -100,9 +115,10 @@ void CreateParentDirectories(const fs::path& destination, bool simulate, Install
 }
 
 // The old file stays in place until the new one is whole beside it.
-void ReplaceFile(const fs::path& source, const fs::path& destination, bool simulate, InstallLogger* logger)
+void ReplaceFile(const fs::path& source, const fs::path& destination, const Destination& found, bool simulate,
+                 InstallLogger* logger)
 {
-    if (Exists(destination))
+    if (found.exists)
     {
         logger->Warning("Replacing file \"", PathToUtf8(destination), "\"...");
         if (simulate)
@@ -117,11 +133,24 @@ void ReplaceFile(const fs::path& source, const fs::path& destination, bool simul
         logger->LogSimulation(SimulateRename);
         return;
     }
-    ReplaceWithCopy(source, destination);
+    ReplaceWithCopy(source, destination,
+                    found.kind == platform::EntryKind::Link ? Replacing::Link
+                    : found.exists                          ? Replacing::File
+                                                            : Replacing::Nothing);
 }
 
-void CopyPathWithin(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger,
-                    OpenDirectories& open)
+// How one entry of a copy is reached. Each entry's state is asked for once:
+// the walk knows from the folder listing whether a source entry is a folder,
+// and from the first file of a folder that the folder now exists.
+struct Entry
+{
+    std::optional<bool> sourceIsDirectory; // unknown for the outermost entry
+    bool parentExists = false;
+    bool outermost = true;
+};
+
+void CopyPathWithin(const fs::path& source, const fs::path& destination, const Entry& entry, FileOpFlags flags,
+                    InstallLogger* logger, OpenDirectories& open)
 {
     if (HasFlag(flags, FileOpFlags::Optional) && !Exists(source))
     {
@@ -129,41 +158,56 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, FileOpF
         return;
     }
     logger->Info("Copying \"", PathToUtf8(source), "\" to \"", PathToUtf8(destination), "\"");
-    if (IsSourceItself(source, destination))
+    Destination found = Inspect(destination);
+    // Below an outermost entry that is not the source itself, no entry can be.
+    if (entry.outermost && IsSourceItself(source, found, destination))
     {
         logger->Info(Quote(destination), " is already in place: it is the source itself. Not copying.");
         return;
     }
 
+    const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
     if (HasFlag(flags, FileOpFlags::RemoveExisting))
     {
-        if (Exists(destination))
+        if (found.exists || found.kind == platform::EntryKind::Link)
             RemovePath(destination, flags, logger);
+        if (!simulate)
+            found = Destination{};
     }
     else if (HasFlag(flags, FileOpFlags::BackupExisting))
+    {
         BackupFile(destination, flags, logger);
+        if (!simulate)
+            found = Destination{};
+    }
 
     if (HasFlag(flags, FileOpFlags::SkipCopy))
         return;
 
-    const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
-    CreateParentDirectories(destination, simulate, logger);
+    if (simulate || !entry.parentExists)
+        CreateParentDirectories(destination, simulate, logger);
 
-    if (!fs::is_directory(fs::status(source)))
+    const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : fs::is_directory(fs::status(source));
+    if (!directory)
     {
-        ReplaceFile(source, destination, simulate, logger);
+        ReplaceFile(source, destination, found, simulate, logger);
         return;
     }
 
     // A link that the pre-step removed is only gone outside a simulation.
-    if (!(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
-        RequireNoLink(destination, "Unable to install");
+    if (found.kind == platform::EntryKind::Link && !(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
+        throw InstallError("Unable to install: " + Quote(destination) + " is a link");
     if (LeadsBackIntoCopy(source, open))
         throw InstallError("Unable to copy directory: it holds a link back into itself");
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
     open.push_back(source);
-    for (const auto& entry : fs::directory_iterator(source))
-        CopyPathWithin(entry.path(), destination / entry.path().filename(), flags, logger, open);
+    bool destinationExists = found.kind == platform::EntryKind::Directory;
+    for (const auto& child : fs::directory_iterator(source))
+    {
+        const Entry childEntry{child.is_directory(), destinationExists, false};
+        CopyPathWithin(child.path(), destination / child.path().filename(), childEntry, flags, logger, open);
+        destinationExists = true; // the child made it, or raised
+    }
     open.pop_back();
 }
 } // namespace
@@ -279,8 +323,9 @@ void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags f
 {
     // A folder copied into a folder of its own would grow while it is read; a
     // source inside a destination that is removed first would be lost.
-    const bool destinationExists = System().KindOf(destination) != platform::EntryKind::Missing;
-    if (!destinationExists || !IsSourceItself(source, destination))
+    const Destination found = Inspect(destination);
+    const bool destinationExists = found.kind != platform::EntryKind::Missing;
+    if (!IsSourceItself(source, found, destination))
     {
         if (destinationExists && HasFlag(flags, FileOpFlags::RemoveExisting) && LiesWithin(source, destination))
             throw InstallError("Unable to install: " + Quote(source) + " lies inside " + Quote(destination) +
@@ -289,7 +334,7 @@ void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags f
             throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
     }
     OpenDirectories open;
-    CopyPathWithin(source, destination, flags, logger, open);
+    CopyPathWithin(source, destination, Entry{}, flags, logger, open);
 }
 
 void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, const FileTableEntry* rows,

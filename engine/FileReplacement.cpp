@@ -35,17 +35,16 @@ std::string Quote(const fs::path& path)
 }
 
 // Writes through write into the temporary name, then renames it over destination.
-void ReplaceThrough(const fs::path& destination, const fs::path* source,
+void ReplaceThrough(const fs::path& destination, bool destinationIsLink, bool flush, const fs::path* source,
                     const std::function<void(const fs::path&)>& write)
 {
     const fs::path partial = PartialPathFor(destination);
     try
     {
-        System().RemoveFile(partial); // a leftover of an interrupted run
-        write(partial);
-        if (System().KindOf(destination) == platform::EntryKind::Link)
+        write(partial); // the platform removes a leftover of an interrupted run
+        if (destinationIsLink)
             System().RemoveFile(destination); // replaced as itself, never followed
-        System().RenameOver(partial, destination);
+        System().RenameOver(partial, destination, flush);
     }
     catch (const platform::FileInUseError&)
     {
@@ -61,6 +60,11 @@ void ReplaceThrough(const fs::path& destination, const fs::path* source,
                            Quote(reading ? *source : destination) + ": " + failure.code().message());
     }
 }
+
+bool IsLink(const fs::path& path)
+{
+    return System().KindOf(path) == platform::EntryKind::Link;
+}
 } // namespace
 
 fs::path PartialPathFor(const fs::path& destination)
@@ -68,15 +72,22 @@ fs::path PartialPathFor(const fs::path& destination)
     return PathFromUtf8(PathToUtf8(destination) + PartialSuffix);
 }
 
+void ReplaceWithCopy(const fs::path& source, const fs::path& destination, Replacing found)
+{
+    const bool flush = found != Replacing::Nothing;
+    ReplaceThrough(destination, found == Replacing::Link, flush, &source,
+                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial, flush); });
+}
+
 void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
 {
-    ReplaceThrough(destination, &source,
-                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial); });
+    ReplaceThrough(destination, IsLink(destination), true, &source,
+                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
 }
 
 void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
 {
-    ReplaceThrough(destination, nullptr, [&](const fs::path& partial) {
+    ReplaceThrough(destination, IsLink(destination), true, nullptr, [&](const fs::path& partial) {
         System().WriteNewFile(partial, bytes);
         std::error_code unreadable;
         const auto kept = fs::status(destination, unreadable);

@@ -14,9 +14,24 @@
 // The temporary name a file is written under before it replaces destination.
 std::filesystem::path PartialPathFor(const std::filesystem::path& destination);
 
-// Makes destination a copy of the file that source leads to.
+// What a copy replaces at its destination, as the caller found it.
+enum class Replacing
+{
+    Nothing,
+    File,
+    Link,
+};
+
+// Makes destination a copy of the file that source leads to. A copy that
+// replaces a file is flushed to the disk before the rename, so that not even a
+// power loss leaves the destination without its old or its new content; a new
+// file replaces nothing, and copies of many new files are not slowed by it.
+void ReplaceWithCopy(const std::filesystem::path& source, const std::filesystem::path& destination,
+                     Replacing found);
+// The same, asking what is at destination and flushing in every case (for
+// backups, which must be on the disk before the file they keep changes).
 void ReplaceWithCopy(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Makes destination a file holding bytes, with the permissions of the file it
-// replaces.
+// replaces; always flushed.
 void ReplaceWithContent(const std::filesystem::path& destination, const std::string& bytes);

@@ -125,20 +125,24 @@ public:
     // name of its own and then renamed over the destination, so a destination
     // holds its old content or its new one, never a part.
 
-    // Copies what source leads to into newFile, which must not exist yet, and
-    // makes it durable. Raises the filesystem library's error naming the path
-    // that failed (source for a read, newFile for a write); newFile may then be
-    // left behind, for the caller to remove.
-    virtual void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile) const;
+    // Copies what source leads to into newFile, a name of the engine's own (a
+    // file or link left there is removed first, never written through). With
+    // flush, the data is on the disk before the call returns. Raises the
+    // filesystem library's error naming the path that failed (source for a
+    // read, newFile for a write); newFile may then be left behind, for the
+    // caller to remove.
+    virtual void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile,
+                               bool flush) const;
 
-    // Writes bytes into newFile, which must not exist yet, and makes it durable.
+    // Writes bytes into newFile, taken as CopyToNewFile takes it, and flushes it.
     // Raises as CopyToNewFile does.
     virtual void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes) const;
 
-    // Renames from to to, replacing the file there, and makes the change
-    // durable. Raises FileInUseError when the system refuses because the file at
-    // to is in use, the filesystem library's error for any other refusal.
-    virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // Renames from to to, replacing the file there; with flush, the new name is
+    // on the disk before the call returns. Raises FileInUseError when the
+    // system refuses because the file at to is in use, the filesystem
+    // library's error for any other refusal.
+    virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush) const;
 };
 
 // A replacement refused because a program holds the file open (on Windows, a

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,6 +37,11 @@ public:
             ::close(m_descriptor);
     }
     Descriptor(Descriptor&& other) noexcept : m_descriptor(other.m_descriptor) { other.m_descriptor = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -57,8 +63,13 @@ private:
 
 Descriptor CreateNew(const fs::path& newFile, mode_t mode)
 {
-    // O_EXCL also refuses a link planted under the name, so nothing is written through it.
-    Descriptor created(::open(newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    // O_EXCL also refuses a link planted under the name, so nothing is written
+    // through it. Whatever is there (a leftover of a killed run, or that link)
+    // is removed and the creation tried once more.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    Descriptor created(::open(newFile.c_str(), flags, mode));
+    if (!created.valid() && errno == EEXIST && ::unlink(newFile.c_str()) == 0)
+        created = Descriptor(::open(newFile.c_str(), flags, mode));
     if (!created.valid())
         RaiseErrno("create", newFile);
     return created;
@@ -80,9 +91,10 @@ void WriteAll(const Descriptor& file, const char* bytes, std::size_t count, cons
     }
 }
 
-void MakeDurable(Descriptor& file, const fs::path& path)
+// Closes file, with flush after its data has reached the disk.
+void Finish(Descriptor& file, const fs::path& path, bool flush)
 {
-    if (::fsync(file.get()) != 0)
+    if (flush && ::fsync(file.get()) != 0)
         RaiseErrno("write", path);
     if (!file.Close())
         RaiseErrno("write", path);
@@ -137,7 +149,7 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
-void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const
+void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
 {
     // O_NONBLOCK: opening a pipe planted under the name must not wait for a writer.
     const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -164,21 +176,22 @@ void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) co
             break;
         WriteAll(output, chunk.data(), static_cast<std::size_t>(got), newFile);
     }
-    MakeDurable(output, newFile);
+    Finish(output, newFile, flush);
 }
 
 void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
 {
     Descriptor output = CreateNew(newFile, 0666);
     WriteAll(output, bytes.data(), bytes.size(), newFile);
-    MakeDurable(output, newFile);
+    Finish(output, newFile, true);
 }
 
-void Platform::RenameOver(const fs::path& from, const fs::path& to) const
+void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw fs::filesystem_error("rename", from, to, std::error_code(errno, std::generic_category()));
-    SyncDirectoryOf(to);
+    if (flush)
+        SyncDirectoryOf(to);
 }
 
 } // namespace platform

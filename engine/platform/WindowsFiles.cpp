@@ -51,6 +51,11 @@ bool AbsentOrRaise(const char* operation, const fs::path& path, DWORD error)
     throw fs::filesystem_error(operation, path, std::error_code(static_cast<int>(error), std::system_category()));
 }
 
+bool MeansTaken(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
 [[noreturn]] void RaiseLastError(const char* operation, const fs::path& path)
 {
     throw fs::filesystem_error(operation, path, LastError());
@@ -161,13 +166,24 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
     return content;
 }
 
-void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) const
+void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool /*flush*/) const
 {
     // One call that reads and writes in large blocks inside the system; the
-    // destination name must be free, so nothing that was there is written through.
-    if (CopyFileExW(source.c_str(), newFile.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS))
+    // destination name must be free, so nothing that was there is written
+    // through. The rename's write-through flushes it where that is asked for.
+    const auto copy = [&] {
+        return CopyFileExW(source.c_str(), newFile.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS);
+    };
+    if (copy())
         return;
-    const DWORD error = GetLastError();
+    DWORD error = GetLastError();
+    // A leftover of a killed run is removed and the copy tried once more.
+    if (MeansTaken(error) && DeleteFileW(newFile.c_str()))
+    {
+        if (copy())
+            return;
+        error = GetLastError();
+    }
     // Which side failed: a source that cannot be opened is a read failure.
     const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -180,8 +196,12 @@ void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile) co
 
 void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
 {
-    const HANDLE created =
-        CreateFileW(newFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const auto create = [&] {
+        return CreateFileW(newFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE created = create();
+    if (created == INVALID_HANDLE_VALUE && MeansTaken(GetLastError()) && DeleteFileW(newFile.c_str()))
+        created = create(); // a leftover of a killed run was in the way
     if (created == INVALID_HANDLE_VALUE)
         RaiseLastError("create", newFile);
     const FileHandle file(created);
@@ -193,10 +213,11 @@ void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) c
         RaiseLastError("write", newFile);
 }
 
-void Platform::RenameOver(const fs::path& from, const fs::path& to) const
+void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
-    // Write-through: the call returns once the new name is on the disk.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // Write-through: the call returns once the file and its new name are on the disk.
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
         return;
     const DWORD error = GetLastError();
     const std::error_code code(static_cast<int>(error), std::system_category());

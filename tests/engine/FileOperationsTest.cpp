@@ -275,7 +275,9 @@ TEST_F(FileOperationsTest, ALeftoverOfAnInterruptedCopyIsReplacedAndALinkThereIs
     EXPECT_EQ(Snapshot(temp / "bin"),
               (std::map<std::string, std::string>{{"d3d11.dll", "new"}, {"d3d11.pdb", "symbols"}}));
     if (linked)
+    {
         EXPECT_EQ(ReadFile(temp / "home" / "secret.txt"), "private");
+    }
 }
 
 TEST_F(FileOperationsTest, AFolderIsNeverCopiedIntoItselfNorOutOfAFolderThatIsRemovedFirst)
