@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/fontenum.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/strconv.h>
@@ -13,7 +14,26 @@ namespace
 const char* const DocumentStart = "<html><body>\n";
 const char* const DocumentEnd = "</body></html>\n";
 
-const char* const LineEnd = "</font><br />\n";
+// Every message is set in this face, which Windows has.
+const std::string LogFace = "Courier New";
+const std::string FaceOpening = "<font face=\"" + LogFace + "\"";
+const std::string LineEnd = "</font><br />\n";
+
+// The HTML window takes a <font face> only when the system lists the face;
+// otherwise the text keeps the window's normal face. Where the log's face is
+// not listed (on Linux a metric-compatible face stands in for it under its
+// own name), that normal face is the first listed fixed-width face, best
+// first; empty where nothing needs to stand in or nothing can.
+wxString FixedWidthStandIn()
+{
+    if (wxFontEnumerator::IsValidFacename(LogFace))
+        return wxEmptyString;
+    for (const char* const face : {"Liberation Mono", "DejaVu Sans Mono"})
+        if (wxFontEnumerator::IsValidFacename(face))
+            return face;
+    const wxArrayString fixedWidth = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, true);
+    return fixedWidth.empty() ? wxString() : fixedWidth[0];
+}
 
 std::string EscapeHtml(const std::string& text)
 {
@@ -54,6 +74,10 @@ LogWidget::LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
                      const wxString& name)
     : UI_LogWidget(parent, id, pos, size, style, name), m_document(DocumentStart)
 {
+    // Looked up once: the faces a system lists stay the same while it runs.
+    static const wxString standIn = FixedWidthStandIn();
+    if (!standIn.empty())
+        m_htmlWindow->SetFonts(standIn, wxEmptyString);
     m_htmlWindow->SetPage(ClosedDocument());
     // A page that becomes visible shows every message logged so far.
     if (parent)
@@ -71,22 +95,22 @@ LogWidget::~LogWidget()
 
 void LogWidget::LogInfo(const std::string& message)
 {
-    Append("<font face=\"Courier New\">", message, LineEnd);
+    Append(FaceOpening + ">", message, LineEnd);
 }
 
 void LogWidget::LogWarning(const std::string& message)
 {
-    Append("<font face=\"Courier New\" color=\"#ffaa00\">", message, LineEnd);
+    Append(FaceOpening + " color=\"#ffaa00\">", message, LineEnd);
 }
 
 void LogWidget::LogError(const std::string& message)
 {
-    Append("<font face=\"Courier New\" color=\"#ff0000\"><b>", message, "</b></font><br />\n");
+    Append(FaceOpening + " color=\"#ff0000\"><b>", message, "</b>" + LineEnd);
 }
 
 void LogWidget::LogSimulation(const std::string& message)
 {
-    Append("<font face=\"Courier New\" color=\"#aa55ff\"><i>", message, "</i></font><br />\n");
+    Append(FaceOpening + " color=\"#aa55ff\"><i>", message, "</i>" + LineEnd);
 }
 
 wxString LogWidget::PageSource() const
@@ -127,7 +151,7 @@ void LogWidget::OnCopyLog(wxCommandEvent&)
     wxTheClipboard->Close();
 }
 
-void LogWidget::Append(const char* opening, const std::string& message, const char* closing)
+void LogWidget::Append(const std::string& opening, const std::string& message, const std::string& closing)
 {
     m_document += opening;
     m_document += LogMessageMarkup(message);
@@ -150,6 +174,10 @@ void LogWidget::Render()
     if (!m_renderPending)
         return;
     m_renderPending = false;
+    // Looked up once: the faces a system lists stay the same while it runs.
+    static const wxString standIn = FixedWidthStandIn();
+    if (!standIn.empty())
+        m_htmlWindow->SetFonts(standIn, wxEmptyString);
     m_htmlWindow->SetPage(ClosedDocument());
 }
 

@@ -36,7 +36,7 @@ protected:
     void OnCopyLog(wxCommandEvent& event) override;
 
 private:
-    void Append(const char* opening, const std::string& message, const char* closing);
+    void Append(const std::string& opening, const std::string& message, const std::string& closing);
     void ScheduleRender();
     void Render();
     wxString ClosedDocument() const;

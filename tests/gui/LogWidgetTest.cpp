@@ -1,10 +1,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
+#include <wx/html/htmlcell.h>
 
 #include "GuiTestMain.h"
 #include "GuiTesting.h"
@@ -181,6 +183,43 @@ TEST_F(LogWidgetTest, ShowingThePageRendersEveryMessage)
     log->LogError("failed");
     frame->Show();
     EXPECT_NE(Utf8(*log->m_htmlWindow->GetParser()->GetSource()).find(">failed<"), std::string::npos);
+}
+
+// The widths of the rendered words, in document order.
+void CollectWordWidths(const wxHtmlCell* cell, std::vector<std::pair<std::string, int>>& words)
+{
+    for (; cell; cell = cell->GetNext())
+    {
+        if (const auto* const word = dynamic_cast<const wxHtmlWordCell*>(cell))
+            words.emplace_back(Utf8(word->ConvertToText(nullptr)), word->GetWidth());
+        CollectWordWidths(cell->GetFirstChild(), words);
+    }
+}
+
+// The log is read as a column of paths and names: every level is shown in a
+// fixed-width face, whatever faces the system has under which names.
+TEST_F(LogWidgetTest, EveryLevelIsShownInAFixedWidthFace)
+{
+    const std::string narrow = "iiiiiiiiii";
+    const std::string wide = "WWWWWWWWWW";
+    for (const LevelCase& level : LevelCases)
+    {
+        (static_cast<InstallLogger&>(*log).*level.call)(narrow);
+        (static_cast<InstallLogger&>(*log).*level.call)(wide);
+    }
+    RunPendingEvents();
+
+    std::vector<std::pair<std::string, int>> words;
+    CollectWordWidths(log->m_htmlWindow->GetInternalRepresentation(), words);
+    ASSERT_EQ(words.size(), 2 * std::size(LevelCases));
+    for (std::size_t i = 0; i < words.size(); i += 2)
+    {
+        SCOPED_TRACE(LevelCases[i / 2].name);
+        EXPECT_EQ(words[i].first, narrow);
+        EXPECT_EQ(words[i + 1].first, wide);
+        EXPECT_GT(words[i].second, 0);
+        EXPECT_EQ(words[i].second, words[i + 1].second) << "\"" << narrow << "\" and \"" << wide << "\"";
+    }
 }
 
 TEST_F(LogWidgetTest, DeletingThroughTheLoggerInterfaceRemovesThePanel)
