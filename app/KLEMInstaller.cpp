@@ -37,14 +37,14 @@ bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
     const unsigned int simulate = parser.Found("simulate") ? 1 : 0;
     if (mode == wxID_CANCEL)
         mode = AskWizardMode();
-    RunWizard(mode, simulate);
+    RunChosenWizard(mode, simulate);
 
     // With no main loop running, Exit() ends the process with status -1.
     Exit();
     return false;
 }
 
-void KLEMInstaller::RunWizard(int mode, unsigned int simulate)
+void KLEMInstaller::RunChosenWizard(int mode, unsigned int simulate)
 {
     if (mode == wxID_YES)
     {

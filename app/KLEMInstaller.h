@@ -26,7 +26,8 @@ protected:
     std::unique_ptr<UninstallWizard> m_uninstallWizard;
 
 private:
-    void RunWizard(int mode, unsigned int simulate);
+    // Runs the wizard that mode (a dialog result, as from AskWizardMode) chooses, if any.
+    void RunChosenWizard(int mode, unsigned int simulate);
 };
 
 // The outcome of the mode choice as a dialog result: wxID_YES installs,

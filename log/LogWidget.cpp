@@ -88,9 +88,6 @@ LogWidget::~LogWidget()
 {
     if (GetParent())
         GetParent()->Unbind(wxEVT_SHOW, &LogWidget::OnParentShown, this);
-    // The window is going away with the panel: close the document without
-    // another render nobody would see.
-    m_document += DocumentEnd;
 }
 
 void LogWidget::LogInfo(const std::string& message)
