@@ -5,6 +5,7 @@
 
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "SteamLibraries.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,33 @@ bool IsReadableGameDirectory(const fs::path& directory)
     }
 }
 
+// The game's registry value in view as a path on this machine: empty text is an
+// empty path, as it was stored; text that names no folder here is not found.
+std::optional<fs::path> RegistryValueDirectory(platform::RegistryView view)
+{
+    const auto& system = platform::CurrentPlatform();
+    const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
+                                                       RegistryValueBufferBytes, view);
+    if (!data)
+        return std::nullopt;
+    const auto stored = PathFromRegistryText(RegistryBufferText(*data));
+    if (!stored || stored->empty())
+        return stored;
+    fs::path directory = system.HostPath(*stored);
+    if (directory.empty())
+        return std::nullopt; // a text that names no drive names no folder here
+    return directory;
+}
+
+// A candidate that has to prove itself: a relative path (an empty one among
+// them) would be looked up in the working directory, which is the payload's.
+std::optional<fs::path> IfItHoldsTheGame(std::optional<fs::path> directory)
+{
+    if (directory && directory->is_absolute() && IsReadableGameDirectory(*directory))
+        return directory;
+    return std::nullopt;
+}
+
 std::wstring LanguagePart(const std::wstring& localeName)
 {
     return localeName.substr(0, localeName.find(L'-'));
@@ -110,23 +138,29 @@ std::optional<fs::path> FindGameDirectory()
 {
     if (auto fromRegistry = FindGameDirectoryInRegistry())
         return fromRegistry;
+    if (auto from32BitView = FindGameDirectoryIn32BitRegistryView())
+        return from32BitView;
+    if (auto fromSteam = FindGameDirectoryInSteamLibraries())
+        return fromSteam;
     return FindGameDirectoryOnDrives();
 }
 
 std::optional<fs::path> FindGameDirectoryInRegistry()
 {
-    const auto& system = platform::CurrentPlatform();
-    const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
-                                                       RegistryValueBufferBytes);
-    if (!data)
-        return std::nullopt;
-    const auto stored = PathFromRegistryText(RegistryBufferText(*data));
-    if (!stored || stored->empty())
-        return stored; // an empty value is an empty answer, as it was stored
-    fs::path directory = system.HostPath(*stored);
-    if (directory.empty())
-        return std::nullopt; // a text that names no drive names no folder here
-    return directory;
+    return RegistryValueDirectory(platform::RegistryView::Native);
+}
+
+std::optional<fs::path> FindGameDirectoryIn32BitRegistryView()
+{
+    return IfItHoldsTheGame(RegistryValueDirectory(platform::RegistryView::Wow32));
+}
+
+std::optional<fs::path> FindGameDirectoryInSteamLibraries()
+{
+    for (const auto& found : FindSteamAppFolders(platform::CurrentPlatform().SteamFolders(), GameSteamAppId))
+        if (auto directory = IfItHoldsTheGame(found.folder))
+            return directory;
+    return std::nullopt;
 }
 
 std::optional<fs::path> FindGameDirectoryOnDrives()

@@ -21,6 +21,10 @@ extern const std::array<std::filesystem::path, 2> DocumentsDirectoryMarkers;
 extern const std::wstring GameRegistryKey;
 extern const std::wstring GameRegistryValueName;
 
+// The game's Steam application id: its manifest in a Steam library is
+// appmanifest_<id>.acf, and Proton runs it in the prefix compatdata/<id>/pfx.
+inline constexpr const char* GameSteamAppId = "1222670";
+
 extern const std::filesystem::path PublisherFolderName;
 extern const std::string DefaultGameFolderName;
 
@@ -34,8 +38,17 @@ struct LocalizedGameFolder
 };
 extern const std::array<LocalizedGameFolder, 4> LocalizedGameFolders;
 
+// The game's installation directory, tried in this order: the registry value in
+// the native view (taken as it stands); the value in the 32-bit view; the Steam
+// libraries; the drive scan. Past the first step only a folder that holds the
+// game counts.
 std::optional<std::filesystem::path> FindGameDirectory();
 std::optional<std::filesystem::path> FindGameDirectoryInRegistry();
+// The registry value where the 32-bit launchers of the game wrote it, when it
+// names a folder that holds the game.
+std::optional<std::filesystem::path> FindGameDirectoryIn32BitRegistryView();
+// The game's folder in the first of Steam's libraries that holds the game.
+std::optional<std::filesystem::path> FindGameDirectoryInSteamLibraries();
 std::optional<std::filesystem::path> FindGameDirectoryOnDrives();
 std::optional<std::filesystem::path> FindDocumentsDirectory();
 

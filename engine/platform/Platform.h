@@ -61,16 +61,42 @@ enum class EntryKind
     Other, // a device, a socket, a pipe, or an entry whose status cannot be read
 };
 
+// Which view of HKEY_LOCAL_MACHINE\SOFTWARE a registry query reads: the 64-bit
+// program's own, or the one 32-bit programs read and write (KEY_WOW64_32KEY;
+// Software\Wow6432Node in a Wine prefix's system.reg).
+enum class RegistryView
+{
+    Native,
+    Wow32,
+};
+
 class Platform
 {
 public:
     virtual ~Platform() = default;
 
-    // The data of a string value under HKEY_LOCAL_MACHINE, read as a query into a
-    // zero-filled buffer of bufferBytes would read it. Empty when the key cannot be
-    // opened, the value is missing, or its data is longer than the buffer.
-    virtual std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(
-        const std::wstring& subKey, const std::wstring& valueName, std::size_t bufferBytes) const = 0;
+    // The data of a string value under HKEY_LOCAL_MACHINE in view, read as a
+    // query into a zero-filled buffer of bufferBytes would read it. Empty when the
+    // key cannot be opened, the value is missing, or its data is longer than the
+    // buffer.
+    virtual std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
+                                                                               const std::wstring& valueName,
+                                                                               std::size_t bufferBytes,
+                                                                               RegistryView view) const = 0;
+
+    // The same in the native view.
+    std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
+                                                                       const std::wstring& valueName,
+                                                                       std::size_t bufferBytes) const
+    {
+        return QueryMachineRegistryValue(subKey, valueName, bufferBytes, RegistryView::Native);
+    }
+
+    // The folders of the user's Steam client, best first; empty without Steam.
+    // Windows names one in the registry (HKEY_CURRENT_USER's SteamPath, else the
+    // InstallPath that Steam's 32-bit installer left under HKEY_LOCAL_MACHINE);
+    // elsewhere they are the Steam folders below the home folder.
+    virtual std::vector<std::filesystem::path> SteamFolders() const = 0;
 
     // Bit n set means drive letter A+n exists.
     virtual std::uint32_t LogicalDriveMask() const = 0;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "PathText.h"
+#include "SteamLibraries.h"
 #include "platform/Platform.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
@@ -142,21 +143,27 @@ class PosixPlatform : public Platform
 {
 public:
     PosixPlatform()
-        : m_prefix(posix::SelectWinePrefix(Environment("WINEPREFIX"), HomeDirectory()), WindowsUserNames()),
+        : m_home(HomeDirectory()),
+          m_prefix(posix::SelectWinePrefix(Environment("WINEPREFIX"), m_home), WindowsUserNames()),
           m_localeName(LocaleNameFromEnvironment())
     {
     }
 
     std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
                                                                        const std::wstring& valueName,
-                                                                       std::size_t bufferBytes) const override
+                                                                       std::size_t bufferBytes,
+                                                                       RegistryView view) const override
     {
-        auto value = posix::ReadRegistryValue(m_prefix.SystemRegistryFile(), posix::WideToUtf16(subKey),
+        const std::u16string key = posix::WideToUtf16(subKey);
+        auto value = posix::ReadRegistryValue(m_prefix.SystemRegistryFile(),
+                                              view == RegistryView::Wow32 ? posix::Wow32RegistryKey(key) : key,
                                               posix::WideToUtf16(valueName));
         if (!value || value->data.size() > bufferBytes)
             return std::nullopt;
         return std::move(value->data);
     }
+
+    std::vector<fs::path> SteamFolders() const override { return SteamFoldersInHome(m_home); }
 
     std::uint32_t LogicalDriveMask() const override { return m_prefix.DriveMask(); }
 
@@ -173,6 +180,7 @@ public:
     fs::path WindowsPath(const fs::path& hostPath) const override { return m_prefix.WindowsPath(hostPath); }
 
 private:
+    const fs::path m_home;
     const WinePrefix m_prefix;
     const std::wstring m_localeName;
 };

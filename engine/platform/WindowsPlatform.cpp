@@ -7,6 +7,8 @@
 #include <d3d11.h> // types only: the system d3d11.dll is reached through GetProcAddress
 #include <shlobj.h>
 
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -20,11 +22,54 @@ namespace
 constexpr std::size_t PathCapacity = MAX_PATH;
 constexpr std::size_t LocaleNameCapacity = LOCALE_NAME_MAX_LENGTH;
 
+// Steam's folder as its registry values name it: a full path, up to the
+// longest that Windows allows, and its terminating NUL.
+constexpr std::size_t SteamPathBufferBytes = 32768 * sizeof(wchar_t);
+
 struct RegistryKeyCloser
 {
     void operator()(HKEY key) const { RegCloseKey(key); }
 };
 using RegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser>;
+
+// The data of a value under root, read into a zero-filled buffer of
+// bufferBytes; empty when the key or the value is missing or the data longer.
+// viewFlag is added to the access the key is opened with (KEY_WOW64_32KEY, or 0
+// for the program's own view).
+std::optional<std::vector<std::uint8_t>> QueryRegistryValue(HKEY root, const std::wstring& subKey,
+                                                            const std::wstring& valueName, std::size_t bufferBytes,
+                                                            REGSAM viewFlag)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ | viewFlag, &opened) != ERROR_SUCCESS)
+        return std::nullopt;
+    const RegistryKey key(opened);
+
+    std::vector<std::uint8_t> data(bufferBytes, 0);
+    DWORD type = 0; // not checked: the data is taken as text whatever its type
+    DWORD size = static_cast<DWORD>(bufferBytes);
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    data.resize(size);
+    return data;
+}
+
+// A registry string value as a folder that exists; empty for any other text.
+std::optional<std::filesystem::path> ExistingFolderFromRegistry(HKEY root, const std::wstring& subKey,
+                                                                const std::wstring& valueName, REGSAM viewFlag)
+{
+    const auto data = QueryRegistryValue(root, subKey, valueName, SteamPathBufferBytes, viewFlag);
+    if (!data)
+        return std::nullopt;
+    std::wstring text(data->size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data->data(), text.size() * sizeof(wchar_t));
+    text.resize(std::wcslen(text.c_str()));
+    const std::filesystem::path folder(text);
+    std::error_code error;
+    if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error))
+        return std::nullopt;
+    return folder;
+}
 
 struct ModuleFreer
 {
@@ -82,20 +127,25 @@ class WindowsPlatform : public Platform
 public:
     std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
                                                                        const std::wstring& valueName,
-                                                                       std::size_t bufferBytes) const override
+                                                                       std::size_t bufferBytes,
+                                                                       RegistryView view) const override
     {
-        HKEY opened = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-            return std::nullopt;
-        const RegistryKey key(opened);
+        // The native view is opened without a view flag: a 64-bit program reads its own.
+        return QueryRegistryValue(HKEY_LOCAL_MACHINE, subKey, valueName, bufferBytes,
+                                  view == RegistryView::Wow32 ? KEY_WOW64_32KEY : 0);
+    }
 
-        std::vector<std::uint8_t> data(bufferBytes, 0);
-        DWORD type = 0; // not checked: the data is taken as text whatever its type
-        DWORD size = static_cast<DWORD>(bufferBytes);
-        if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        data.resize(size);
-        return data;
+    // Steam keeps its current folder in the user's SteamPath; its 32-bit
+    // installer wrote InstallPath into HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node,
+    // which the 32-bit view reaches.
+    std::vector<std::filesystem::path> SteamFolders() const override
+    {
+        if (auto folder = ExistingFolderFromRegistry(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", 0))
+            return {*folder};
+        if (auto folder = ExistingFolderFromRegistry(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Valve\\Steam", L"InstallPath",
+                                                     KEY_WOW64_32KEY))
+            return {*folder};
+        return {};
     }
 
     std::uint32_t LogicalDriveMask() const override { return GetLogicalDrives(); }

@@ -3,6 +3,7 @@
 #include "FakePlatform.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "SteamTree.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,22 @@ void MakeDocuments(const fs::path& directory)
     fs::create_directories(directory / "Mods");
     WriteFile(directory / "Options.ini", "[options]\n");
 }
+
+// Makes directory the working directory for the life of the object.
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const fs::path& directory) : m_previous(fs::current_path())
+    {
+        fs::current_path(directory);
+    }
+    ~ScopedWorkingDirectory() { fs::current_path(m_previous); }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    fs::path m_previous;
+};
 
 class GameLocationsTest : public ::testing::Test
 {
@@ -292,5 +309,111 @@ TEST_F(GameLocationsTest, PlatformFailuresRaiseTheirOwnErrors)
     catch (const InstallError& error)
     {
         EXPECT_STREQ(error.what(), "Unable to get the system DLL directory");
+    }
+}
+
+// Where discovery looks after the native registry view, each place only when
+// those before it found nothing: the 32-bit view, Steam's libraries, the drives.
+class GameDiscoveryFallbacks : public GameLocationsTest
+{
+protected:
+    GameDiscoveryFallbacks()
+    {
+        AddDrive('C');
+        AddDrive('D');
+        MakeGame(Drive('C', GameDirectoryCandidates[0]));
+        MakeGame(Drive('D', "Sims32"));
+        WriteLibraryFolders(steam, LibraryFoldersText({{steam, {"70"}}, {library, {"70", GameSteamAppId}}}));
+        WriteManifest(steam, "70", "Other Game");
+        WriteManifest(library, GameSteamAppId, "The Sims 4");
+        MakeGame(GameInLibrary());
+        platform->steamFolders = {steam};
+    }
+
+    fs::path GameInLibrary() const { return library / "steamapps" / "common" / "The Sims 4"; }
+
+    const fs::path steam = temp / "Steam";
+    const fs::path library = temp / "SteamLibrary";
+};
+
+TEST_F(GameDiscoveryFallbacks, EachPlaceIsTriedOnlyWhenThoseBeforeItFindNothing)
+{
+    platform->registryData = RegistryString(u"C:\\Nowhere");
+    platform->registryData32 = RegistryString(u"D:\\Sims32");
+    EXPECT_EQ(FindGameDirectory(), Drive('C', "Nowhere")); // the native value, as it stands
+    EXPECT_EQ(platform->calls.steamFolderQueries, 0);
+
+    platform->registryData.reset();
+    EXPECT_EQ(FindGameDirectory(), Drive('D', "Sims32"));
+    EXPECT_EQ(platform->calls.steamFolderQueries, 0);
+
+    platform->registryData32 = RegistryString(u"D:\\Nowhere"); // names no game
+    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+    EXPECT_EQ(platform->calls.driveMaskQueries, 0);
+
+    platform->steamFolders.clear();
+    EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[0]));
+}
+
+// Unlike the native value, the 32-bit one counts only as a full path to a
+// folder that holds the game. A relative text (an empty one too) would be
+// looked up in the working directory, which is the payload's.
+TEST_F(GameDiscoveryFallbacks, The32BitValueCountsOnlyAsAFullPathToTheGame)
+{
+    MakeGame(temp.path());
+    MakeGame(temp / "Games");
+    const ScopedWorkingDirectory workingDirectory(temp.path());
+    const std::pair<const char*, std::u16string> refused[] = {
+        {"empty", u""},
+        {"relative", u"Games"},
+        {"the working directory", u"."},
+        {"a folder without the game", u"D:\\Nowhere"},
+        {"a drive that is not there", u"E:\\Sims32"},
+        {"a lone surrogate", u"D:\\Sims32\\\xD800"},
+    };
+    for (const auto& [name, text] : refused)
+    {
+        SCOPED_TRACE(name);
+        platform->registryData32 = RegistryString(text);
+        EXPECT_EQ(FindGameDirectoryIn32BitRegistryView(), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+    }
+}
+
+TEST_F(GameDiscoveryFallbacks, AFoundSteamFolderWithoutTheGameGivesWayToTheNextOne)
+{
+    // A second Steam folder lists the game, but its folder lacks the executable.
+    const fs::path otherSteam = temp / "OtherSteam";
+    WriteLibraryFolders(otherSteam, LibraryFoldersText({{otherSteam, {GameSteamAppId}}}));
+    WriteManifest(otherSteam, GameSteamAppId, "The Sims 4");
+    fs::create_directories(otherSteam / "steamapps" / "common" / "The Sims 4" / "Game" / "Bin");
+    platform->steamFolders = {otherSteam, steam};
+
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), GameInLibrary());
+}
+
+TEST_F(GameDiscoveryFallbacks, SteamFilesThatLeadToNoGameLeaveItToTheDrives)
+{
+    const std::string listing = LibraryFoldersText({{steam, {"70"}}, {library, {"70", GameSteamAppId}}});
+    const std::string manifest = ManifestText(GameSteamAppId, "\t\"installdir\"\t\t\"The Sims 4\"\n");
+    const struct
+    {
+        const char* name;
+        std::string libraryFolders;
+        std::string manifest;
+    } cases[] = {
+        {"malformed library list", "\"libraryfolders\" { \"1\" { \"path\" " + VdfString(library) + " \"apps\" } }",
+         manifest},
+        {"truncated library list", listing.substr(0, listing.size() - 5), manifest},
+        {"manifest without installdir", listing, ManifestText(GameSteamAppId, "")},
+        {"manifest naming another folder", listing, ManifestText(GameSteamAppId, "\t\"installdir\"\t\t\"Sims\"\n")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteLibraryFolders(steam, c.libraryFolders);
+        WriteFile(library / "steamapps" / ("appmanifest_" + std::string(GameSteamAppId) + ".acf"), c.manifest);
+        EXPECT_EQ(FindGameDirectoryInSteamLibraries(), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[0]));
     }
 }

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "PathText.h"
 #include "SteamLibraries.h"
+#include "SteamTree.h"
 #include "SteamVdf.h"
 #include "TempDir.h"
 
@@ -18,59 +18,6 @@ namespace
 {
 const std::string GameAppId = "1222670";
 const std::string OtherAppId = "70";
-
-// A path as Steam writes it into a .vdf string: UTF-8, backslashes doubled.
-std::string VdfString(const fs::path& path)
-{
-    std::string quoted = "\"";
-    for (const char c : PathToUtf8(path))
-    {
-        if (c == '\\' || c == '"')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-struct ListedLibrary
-{
-    fs::path folder;
-    std::vector<std::string> apps;
-};
-
-// libraryfolders.vdf as current Steam writes it.
-std::string LibraryFoldersText(const std::vector<ListedLibrary>& libraries)
-{
-    std::string text = "\"libraryfolders\"\n{\n";
-    for (std::size_t i = 0; i < libraries.size(); ++i)
-    {
-        text += "\t\"" + std::to_string(i) + "\"\n\t{\n";
-        text += "\t\t\"path\"\t\t" + VdfString(libraries[i].folder) + "\n";
-        text += "\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"4134128458462843536\"\n";
-        text += "\t\t\"apps\"\n\t\t{\n";
-        for (const auto& app : libraries[i].apps)
-            text += "\t\t\t\"" + app + "\"\t\t\"53147215360\"\n";
-        text += "\t\t}\n\t}\n";
-    }
-    return text + "}\n";
-}
-
-std::string ManifestText(const std::string& appId, const std::string& installDirLine)
-{
-    return "\"AppState\"\n{\n\t\"appid\"\t\t\"" + appId + "\"\n\t\"universe\"\t\t\"1\"\n\t\"name\"\t\t\"The Sims 4\"\n" +
-           installDirLine + "\t\"StateFlags\"\t\t\"4\"\n}\n";
-}
-
-void WriteLibraryFolders(const fs::path& steam, const std::string& text)
-{
-    WriteFile(steam / "steamapps" / "libraryfolders.vdf", text);
-}
-
-void WriteManifest(const fs::path& library, const std::string& appId, const std::string& installDir)
-{
-    WriteFile(library / "steamapps" / ("appmanifest_" + appId + ".acf"),
-              ManifestText(appId, "\t\"installdir\"\t\t\"" + installDir + "\"\n"));
-}
 
 std::vector<fs::path> Folders(const std::vector<SteamLibrary>& libraries)
 {

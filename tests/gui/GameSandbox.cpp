@@ -40,10 +40,12 @@ public:
 
     std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
                                                                        const std::wstring& valueName,
-                                                                       std::size_t bufferBytes) const override
+                                                                       std::size_t bufferBytes,
+                                                                       platform::RegistryView view) const override
     {
-        return m_inner->QueryMachineRegistryValue(subKey, valueName, bufferBytes);
+        return m_inner->QueryMachineRegistryValue(subKey, valueName, bufferBytes, view);
     }
+    std::vector<fs::path> SteamFolders() const override { return m_inner->SteamFolders(); }
     std::uint32_t LogicalDriveMask() const override { return m_inner->LogicalDriveMask(); }
     std::optional<fs::path> DocumentsFolder() const override { return m_inner->DocumentsFolder(); }
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return m_inner->SystemDefaultLocaleName(); }

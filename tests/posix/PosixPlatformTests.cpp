@@ -198,6 +198,36 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// As Wine writes both views into a 64-bit prefix's system.reg: the 32-bit
+// one below Software\Wow6432Node, each view reading only its own key.
+TEST_F(NativePlatform, EachRegistryViewReadsItsOwnKey)
+{
+    const auto text = [this](platform::RegistryView view) -> std::optional<std::u16string> {
+        const auto data = Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", RegistryBuffer, view);
+        if (!data)
+            return std::nullopt;
+        return platform::posix::RegistryValueText({1, *data});
+    };
+    m_prefix.WriteRegistry("system.reg", "[Software\\\\Wow6432Node\\\\Maxis\\\\The Sims 4] 1797354837\n"
+                                         "#time=1dd8cb7abc7eb5a\n\"Install Dir\"=\"D:\\\\32\"\n");
+    EXPECT_EQ(text(platform::RegistryView::Native), std::nullopt);
+    EXPECT_EQ(text(platform::RegistryView::Wow32), u"D:\\32");
+
+    m_prefix.WriteRegistry("system.reg", GameKeyLine + "\"Install Dir\"=\"D:\\\\64\"\n");
+    EXPECT_EQ(text(platform::RegistryView::Native), u"D:\\64");
+    EXPECT_EQ(text(platform::RegistryView::Wow32), std::nullopt);
+}
+
+TEST_F(NativePlatform, SteamFoldersAreThoseBelowTheHomeFolder)
+{
+    EXPECT_TRUE(Create()->SteamFolders().empty());
+    const auto flatpak = m_home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam";
+    const auto native = m_home / ".local" / "share" / "Steam";
+    fs::create_directories(flatpak);
+    fs::create_directories(native);
+    EXPECT_EQ(Create()->SteamFolders(), (std::vector<fs::path>{native, flatpak}));
+}
+
 // The environment counts when the platform is made, not when it is asked.
 TEST_F(NativePlatform, ReadsTheEnvironmentWhenCreated)
 {

@@ -190,6 +190,18 @@ TEST(WineRegistry, ValueTextStopsAtFirstNul)
     EXPECT_EQ(platform::posix::RegistryValueText(RegistryValue{3, Bytes{'a', 0, 'b'}}), u"a");
 }
 
+TEST(WineRegistry, The32BitViewOfSoftwareIsBelowWow6432Node)
+{
+    using platform::posix::Wow32RegistryKey;
+    EXPECT_EQ(Wow32RegistryKey(u"SOFTWARE\\Maxis\\The Sims 4"), u"SOFTWARE\\Wow6432Node\\Maxis\\The Sims 4");
+    EXPECT_EQ(Wow32RegistryKey(u"software\\Valve\\Steam"), u"software\\Wow6432Node\\Valve\\Steam");
+    EXPECT_EQ(Wow32RegistryKey(u"Software"), u"Software\\Wow6432Node");
+    // Keys outside Software are the same in both views.
+    EXPECT_EQ(Wow32RegistryKey(u"System\\CurrentControlSet"), u"System\\CurrentControlSet");
+    EXPECT_EQ(Wow32RegistryKey(u"SoftwareX\\Maxis"), u"SoftwareX\\Maxis");
+    EXPECT_EQ(Wow32RegistryKey(u""), u"");
+}
+
 TEST(WineRegistry, ConvertsBetweenUtf16AndUtf8)
 {
     const std::u16string text = u"Les\u00a0Sims 4 \u4e2d \U0001F600";

@@ -30,9 +30,12 @@ public:
         int unloadedModules = 0;
         platform::D3D11DeviceRequest lastDeviceRequest;
         std::size_t lastRegistryBufferBytes = 0;
+        int steamFolderQueries = 0;
     };
 
-    std::optional<std::vector<std::uint8_t>> registryData;
+    std::optional<std::vector<std::uint8_t>> registryData;   // the value in the native view
+    std::optional<std::vector<std::uint8_t>> registryData32; // the value in the 32-bit view
+    std::vector<std::filesystem::path> steamFolders;
     std::uint32_t driveMask = 0;
     std::map<char, std::filesystem::path> driveRoots;
     std::optional<std::filesystem::path> documents;
@@ -41,13 +44,22 @@ public:
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
     mutable Calls calls;
 
+    using platform::Platform::QueryMachineRegistryValue;
     std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring&, const std::wstring&,
-                                                                       std::size_t bufferBytes) const override
+                                                                       std::size_t bufferBytes,
+                                                                       platform::RegistryView view) const override
     {
         calls.lastRegistryBufferBytes = bufferBytes;
-        if (!registryData || registryData->size() > bufferBytes)
+        const auto& data = view == platform::RegistryView::Wow32 ? registryData32 : registryData;
+        if (!data || data->size() > bufferBytes)
             return std::nullopt;
-        return registryData;
+        return data;
+    }
+
+    std::vector<std::filesystem::path> SteamFolders() const override
+    {
+        ++calls.steamFolderQueries;
+        return steamFolders;
     }
 
     std::uint32_t LogicalDriveMask() const override

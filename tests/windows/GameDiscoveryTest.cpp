@@ -1,17 +1,22 @@
 // Game discovery through the Win32 layer against the machine state of the
-// test run's own Wine prefix: the game's registry key, drives linked in by
-// wine-drives.sh, and the user's documents folder. These tests change
-// machine-wide state, so they run only under Wine and one at a time.
+// test run's own Wine prefix: the game's registry key in both registry views,
+// Steam's registry values and libraries, drives linked in by wine-drives.sh,
+// and the user's documents folder. These tests change machine-wide state, so
+// they run only under Wine and one at a time.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "GameLocations.h"
 #include "PathText.h"
+#include "SteamTree.h"
+#include "TempDir.h"
 #include "WineSupport.h"
 #include "platform/Platform.h"
 
@@ -45,7 +50,157 @@ TEST_F(GameDiscovery, DriveScanSkipsFloppiesAndTakesTheFirstDriveInCandidateOrde
     ASSERT_FALSE(platform::CurrentPlatform().QueryMachineRegistryValue(GameKey, L"Install Dir", 260).has_value())
         << "the game's registry value is set, so no drive would be scanned";
 
+    ASSERT_EQ(FindGameDirectoryIn32BitRegistryView(), std::nullopt) << "the game's 32-bit registry value is set";
+    ASSERT_TRUE(platform::CurrentPlatform().SteamFolders().empty()) << "a Steam folder is registered";
+
     EXPECT_EQ(FindGameDirectory(), SteamLocationOnE);
+}
+
+// Runs Windows' own reg.exe, the tool through which installers and launchers
+// are imitated here ("/reg:32" writes as a 32-bit program would); true when it
+// succeeds.
+bool RunReg(const std::wstring& arguments)
+{
+    std::wstring commandLine = L"reg.exe " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0;
+}
+
+const std::wstring View32 = L" /reg:32";
+
+// A string value written with reg.exe into key ("HKLM\\...", "HKCU\\...") in the
+// view that viewSwitch names; the key is deleted again with everything in it.
+class RegString
+{
+public:
+    RegString(std::wstring key, const std::wstring& name, const fs::path& data, std::wstring viewSwitch = L"")
+        : m_key(std::move(key)), m_viewSwitch(std::move(viewSwitch))
+    {
+        m_written = RunReg(L"add \"" + m_key + L"\" /v \"" + name + L"\" /t REG_SZ /d \"" + data.wstring() + L"\"" +
+                           m_viewSwitch + L" /f");
+    }
+    ~RegString() { RunReg(L"delete \"" + m_key + L"\"" + m_viewSwitch + L" /f"); }
+    RegString(const RegString&) = delete;
+    RegString& operator=(const RegString&) = delete;
+
+    bool Written() const { return m_written; }
+
+private:
+    std::wstring m_key;
+    std::wstring m_viewSwitch;
+    bool m_written = false;
+};
+
+const std::wstring GameKeyForReg = L"HKLM\\" + GameKey;
+
+void MakeGame(const fs::path& directory)
+{
+    WriteFile(directory / L"Game" / L"Bin" / L"TS4_x64.exe", "MZ");
+}
+
+// Launchers of the 32-bit era wrote the game's value into the 32-bit view,
+// which a 64-bit program does not see unless it asks for that view.
+TEST_F(GameDiscovery, The32BitViewIsTriedWhenTheNativeViewHasNoValue)
+{
+    const TempDir game;
+    MakeGame(game.path());
+    const RegString value(GameKeyForReg, L"Install Dir", game.path(), View32);
+    ASSERT_TRUE(value.Written());
+    ASSERT_EQ(FindGameDirectoryInRegistry(), std::nullopt) << "the 32-bit value shows in the native view";
+
+    EXPECT_EQ(FindGameDirectory(), game.path());
+}
+
+TEST_F(GameDiscovery, TheNativeViewComesBeforeThe32BitView)
+{
+    const TempDir game;
+    MakeGame(game.path());
+    const RegString value32(GameKeyForReg, L"Install Dir", game.path(), View32);
+    ASSERT_TRUE(value32.Written());
+    const RegString value(GameKeyForReg, L"Install Dir", L"C:\\Nowhere\\The Sims 4");
+    ASSERT_TRUE(value.Written());
+
+    EXPECT_EQ(FindGameDirectory(), fs::path(L"C:\\Nowhere\\The Sims 4")); // taken as it stands
+}
+
+TEST_F(GameDiscovery, A32BitValueThatNamesNoGameLeavesItToTheDriveScan)
+{
+    const TempDir empty;
+    const RegString value(GameKeyForReg, L"Install Dir", empty.path(), View32);
+    ASSERT_TRUE(value.Written());
+
+    EXPECT_EQ(FindGameDirectory(), SteamLocationOnE);
+}
+
+// A Steam folder whose libraryfolders.vdf lists itself and a second library,
+// where the game lies.
+class SteamInstallation : public GameDiscovery
+{
+protected:
+    SteamInstallation()
+    {
+        WriteLibraryFolders(steam, LibraryFoldersText({{steam, {"70"}}, {library, {"70", GameSteamAppId}}}));
+        WriteManifest(steam, "70", "Other Game");
+        WriteManifest(library, GameSteamAppId, "The Sims 4");
+        MakeGame(GameInLibrary());
+    }
+
+    fs::path GameInLibrary() const { return library / L"steamapps" / L"common" / L"The Sims 4"; }
+
+    // Steam writes its SteamPath with forward slashes.
+    static fs::path AsSteamWritesIt(const fs::path& folder)
+    {
+        std::wstring text = folder.wstring();
+        std::replace(text.begin(), text.end(), L'\\', L'/');
+        return text;
+    }
+
+    const TempDir temp;
+    const fs::path steam = temp / L"Steam";
+    const fs::path library = temp / L"SteamLibrary";
+};
+
+TEST_F(SteamInstallation, TheUsersSteamPathLeadsToTheLibraryThatHoldsTheGame)
+{
+    const RegString steamPath(L"HKCU\\Software\\Valve\\Steam", L"SteamPath", AsSteamWritesIt(steam));
+    ASSERT_TRUE(steamPath.Written());
+
+    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+}
+
+// Without a SteamPath that leads to a folder, the InstallPath that Steam's
+// 32-bit installer wrote for the machine counts.
+TEST_F(SteamInstallation, WithoutTheUsersSteamPathTheMachinesInstallPathCounts)
+{
+    const RegString installPath(L"HKLM\\SOFTWARE\\Valve\\Steam", L"InstallPath", steam, View32);
+    ASSERT_TRUE(installPath.Written());
+    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+
+    const RegString steamPath(L"HKCU\\Software\\Valve\\Steam", L"SteamPath", AsSteamWritesIt(temp / L"Gone"));
+    ASSERT_TRUE(steamPath.Written());
+    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+}
+
+TEST_F(SteamInstallation, TheRegistryViewsComeBeforeSteam)
+{
+    const RegString steamPath(L"HKCU\\Software\\Valve\\Steam", L"SteamPath", AsSteamWritesIt(steam));
+    ASSERT_TRUE(steamPath.Written());
+    const TempDir game;
+    MakeGame(game.path());
+    const RegString value32(GameKeyForReg, L"Install Dir", game.path(), View32);
+    ASSERT_TRUE(value32.Written());
+
+    EXPECT_EQ(FindGameDirectory(), game.path());
 }
 
 struct StoredInstallDir

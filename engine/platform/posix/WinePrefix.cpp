@@ -5,7 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include "GameLocations.h"
 #include "PathText.h"
+#include "SteamLibraries.h"
 #include "platform/posix/WineRegistry.h"
 
 namespace platform::posix
@@ -179,10 +181,15 @@ fs::path SelectWinePrefix(const std::optional<std::string>& winePrefix, const fs
 {
     if (winePrefix && !winePrefix->empty())
         return PathFromUtf8(*winePrefix);
-    const fs::path steamPrefix = fs::path("steamapps") / "compatdata" / GameSteamAppId / "pfx";
-    for (const auto& steam : {home / ".steam" / "steam", home / ".local" / "share" / "Steam"})
-        if (IsDirectory(steam / steamPrefix))
-            return steam / steamPrefix;
+    const auto steamFolders = SteamFoldersInHome(home);
+    // Steam makes the prefix in the library that holds the game; one left in
+    // another library by a game since moved is not the one in use.
+    for (const auto& game : FindSteamAppFolders(steamFolders, GameSteamAppId))
+        if (const auto prefix = SteamProtonPrefix(game.library, GameSteamAppId); IsDirectory(prefix))
+            return prefix;
+    for (const auto& steam : steamFolders)
+        if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); IsDirectory(prefix))
+            return prefix;
     return home / ".wine";
 }
 

@@ -11,11 +11,10 @@
 namespace platform::posix
 {
 
-// The Steam application id of The Sims 4, which names its Proton prefix.
-inline constexpr const char* GameSteamAppId = "1222670";
-
 // The prefix to use: winePrefix when set and not empty; else the game's Proton
-// prefix in the first Steam installation below home that has one; else ~/.wine.
+// prefix, looked for first in the Steam libraries that hold the game (another
+// disk, a Steam Deck's SD card), then in the Steam folders below home; else
+// ~/.wine.
 std::filesystem::path SelectWinePrefix(const std::optional<std::string>& winePrefix,
                                        const std::filesystem::path& home);
 

@@ -364,6 +364,15 @@ std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file
     return FindRegistryValue(text, subKey, valueName);
 }
 
+std::u16string Wow32RegistryKey(std::u16string_view subKey)
+{
+    constexpr std::u16string_view software = u"Software";
+    const auto first = subKey.substr(0, subKey.find(u'\\'));
+    if (!EqualsIgnoringCase(first, software))
+        return std::u16string(subKey);
+    return std::u16string(first) + u"\\Wow6432Node" + std::u16string(subKey.substr(first.size()));
+}
+
 std::u16string RegistryValueText(const RegistryValue& value)
 {
     std::u16string text;

@@ -37,6 +37,11 @@ inline constexpr std::uintmax_t MaxRegistryFileBytes = 64 * 1024 * 1024;
 std::optional<RegistryValue> ReadRegistryValue(const std::filesystem::path& file, std::u16string_view subKey,
                                                std::u16string_view valueName);
 
+// Where a 64-bit prefix's system.reg keeps the 32-bit view of subKey (relative
+// to HKEY_LOCAL_MACHINE): the keys below Software are below
+// Software\Wow6432Node; every other key is shared by both views.
+std::u16string Wow32RegistryKey(std::u16string_view subKey);
+
 // The text of string data (REG_SZ, REG_EXPAND_SZ): its UTF-16 units up to the
 // first NUL, or all of them when there is none.
 std::u16string RegistryValueText(const RegistryValue& value);
