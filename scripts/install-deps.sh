@@ -26,6 +26,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Missing packages: ${missing[*]}; run this as root to install them." >&2
     exit 1
   fi
+  echo "install-deps: updating the package lists" >&2
   apt-get update -qq
+  echo "install-deps: installing ${#missing[@]} packages (a few minutes on a fresh machine): ${missing[*]}" >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  echo "install-deps: installed" >&2
 fi

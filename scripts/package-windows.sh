@@ -25,7 +25,10 @@ archive=$root/build/KLEMInstaller-$version-win64.zip
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 
-cp "$(find "$build" -name KLEMInstaller.exe -type f | head -n1)" "$staging/KLEMInstaller.exe"
+# Where the build puts the program (app/ of the single-configuration build).
+installer=$build/app/KLEMInstaller.exe
+[ -f "$installer" ] || { echo "package-windows: the build made no $installer" >&2; exit 1; }
+cp "$installer" "$staging/KLEMInstaller.exe"
 x86_64-w64-mingw32-strip "$staging/KLEMInstaller.exe"
 # Windows' Notepad and friends expect CR LF line ends.
 sed 's/$/\r/' "$root/resources/HowToUse.txt" > "$staging/How to use.txt"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The prefix query that scripts/run-demo.sh asks instead of searching itself:
+# it names the prefix the installer reads and says whether the game is there.
+#
+#   prefix-query-test.sh <klem_wine_prefix>
+set -u
+query=$1
+failures=0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A prefix in which the installer finds the game through the registry.
+make_game_prefix() {
+  local prefix=$1
+  local game="$prefix/drive_c/Program Files/EA Games/The Sims 4"
+  mkdir -p "$game/Game/Bin" "$prefix/dosdevices"
+  ln -s ../drive_c "$prefix/dosdevices/c:"
+  printf 'MZ' > "$game/Game/Bin/TS4_x64.exe"
+  printf '%s\n' 'WINE REGISTRY Version 2' '' '[Software\\Maxis\\The Sims 4] 1700000000' \
+    '"Install Dir"="C:\\Program Files\\EA Games\\The Sims 4\\"' > "$prefix/system.reg"
+}
+
+make_game_prefix "$work/wine-game"
+mkdir -p "$work/wine-empty" "$work/home-empty"
+make_game_prefix "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx"
+
+# <description> <WINEPREFIX or - for unset> <HOME> <expected output> <expected status>
+check() {
+  local description=$1 wineprefix=$2 home=$3 expected=$4 expected_status=$5
+  local output status
+  if [ "$wineprefix" = - ]; then
+    output=$(env -u WINEPREFIX HOME="$home" "$query" 2>&1)
+  else
+    output=$(WINEPREFIX=$wineprefix HOME="$home" "$query" 2>&1)
+  fi
+  status=$?
+  if [ "$output" = "$expected" ] && [ "$status" = "$expected_status" ]; then
+    echo "ok: $description"
+  else
+    echo "FAILED: $description: printed '$output' with status $status, expected '$expected' with status $expected_status"
+    failures=$((failures + 1))
+  fi
+}
+
+check "WINEPREFIX with the game" "$work/wine-game" "$work/home-steam" "$work/wine-game" 0
+check "WINEPREFIX without the game" "$work/wine-empty" "$work/home-steam" "$work/wine-empty" 1
+check "Steam's Proton prefix with the game" - "$work/home-steam" \
+  "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx" 0
+check "nothing anywhere: ~/.wine" - "$work/home-empty" "$work/home-empty/.wine" 1
+
+echo "$((4 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
