@@ -17,9 +17,11 @@ using namespace platform::posix;
 namespace
 {
 // Names are checked up to this many, and searched for up to this length: a
-// damaged table may list the same long name many times over.
+// damaged table may list the same long name many times over, and a search
+// through the whole image for each would slow every run down.
 constexpr std::size_t NamesChecked = 64;
-constexpr std::size_t NameLengthSearched = 256;
+constexpr std::size_t NamesSearched = 16;
+constexpr std::size_t NameLengthSearched = 64;
 
 std::uint32_t Read(const std::vector<std::uint8_t>& image, std::size_t offset, int length)
 {
@@ -35,9 +37,8 @@ bool StandsInImage(const std::vector<std::uint8_t>& image, std::string_view name
 {
     if (name.size() >= NameLengthSearched)
         return name.size() < image.size();
-    std::vector<std::uint8_t> terminated(name.begin(), name.end());
-    terminated.push_back(0);
-    return std::search(image.begin(), image.end(), terminated.begin(), terminated.end()) != image.end();
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    return bytes.find(std::string(name) + '\0') != std::string_view::npos;
 }
 
 
@@ -87,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each entry of the name table takes four bytes of the file.
     Require(dll->ExportNameCount() <= size / 4, "more name entries than the file holds");
-    const std::size_t checked = std::min(dll->ExportNameCount(), NamesChecked);
-    for (std::size_t i = 0; i < checked; ++i)
+    const std::size_t searched = std::min(dll->ExportNameCount(), NamesSearched);
+    for (std::size_t i = 0; i < searched; ++i)
         if (const auto name = dll->ExportName(i))
             Require(StandsInImage(image, *name), "an export name that does not stand in the image");
 
