@@ -102,10 +102,20 @@ std::wstring LanguagePart(const std::wstring& localeName)
     return localeName.substr(0, localeName.find(L'-'));
 }
 
+// The documents folder, once the platform has named it, and which platform
+// did: the folder of another one is no answer.
+struct DocumentsFolderCache
+{
+    std::uint64_t platformGeneration = 0;
+    fs::path folder;
+};
+
 fs::path& CachedDocumentsFolder()
 {
-    static fs::path cached;
-    return cached;
+    static DocumentsFolderCache cache;
+    if (cache.platformGeneration != platform::PlatformGeneration())
+        cache = {platform::PlatformGeneration(), fs::path()};
+    return cache.folder;
 }
 } // namespace
 
@@ -211,11 +221,6 @@ const fs::path& GetUserDocumentsDirectory()
         throw InstallError("Unable to determine current user's documents directory");
     cached = *folder;
     return cached;
-}
-
-void ForgetUserDocumentsDirectory()
-{
-    CachedDocumentsFolder().clear();
 }
 
 std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName)

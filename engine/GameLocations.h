@@ -60,7 +60,3 @@ const std::filesystem::path& GetUserDocumentsDirectory();
 
 // The folder names tried below "Electronic Arts" for a locale name, best first.
 std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName);
-
-// Forgets the cached documents folder, so that the next lookup asks the platform
-// again. The process itself never needs this; tests that swap platforms do.
-void ForgetUserDocumentsDirectory();

@@ -9,6 +9,8 @@ std::unique_ptr<Platform>& Installed()
     static std::unique_ptr<Platform> installed = CreateNativePlatform();
     return installed;
 }
+
+std::uint64_t generation = 0;
 } // namespace
 
 const Platform& CurrentPlatform()
@@ -19,7 +21,13 @@ const Platform& CurrentPlatform()
 std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
 {
     std::swap(Installed(), replacement);
+    ++generation;
     return replacement;
+}
+
+std::uint64_t PlatformGeneration()
+{
+    return generation;
 }
 
 } // namespace platform

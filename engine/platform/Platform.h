@@ -185,8 +185,13 @@ extern const char* const TextLineBreak;
 // The process's platform: the native one unless a test replaced it.
 const Platform& CurrentPlatform();
 
-// Installs replacement and returns the platform it replaces.
+// Installs replacement and returns the platform it replaces. What the engine
+// found out through the platform before (the documents folder) is forgotten.
 std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement);
+
+// Counts the replacements of the platform so far. A value derived from the
+// current platform is kept with this number and holds only while it is unchanged.
+std::uint64_t PlatformGeneration();
 
 // The platform this program was built for.
 std::unique_ptr<Platform> CreateNativePlatform();

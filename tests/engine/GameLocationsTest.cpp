@@ -417,3 +417,20 @@ TEST_F(GameDiscoveryFallbacks, SteamFilesThatLeadToNoGameLeaveItToTheDrives)
         EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[0]));
     }
 }
+
+// What the engine found through one platform is not taken for the answer of
+// another: replacing the platform, and putting the old one back, asks anew.
+TEST(PlatformReplacement, ForgetsTheDocumentsFolderFoundThroughThePlatformBefore)
+{
+    const TempDir temp;
+    const ScopedFakePlatform first;
+    first->documents = temp / "first";
+    EXPECT_EQ(GetUserDocumentsDirectory(), temp / "first");
+    {
+        const ScopedFakePlatform second;
+        second->documents = temp / "second";
+        EXPECT_EQ(GetUserDocumentsDirectory(), temp / "second");
+    }
+    EXPECT_EQ(GetUserDocumentsDirectory(), temp / "first");
+    EXPECT_EQ(first->calls.documentsQueries, 2);
+}

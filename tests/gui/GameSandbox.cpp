@@ -88,21 +88,17 @@ GameSandbox::GameSandbox(const SandboxOptions& options)
                      {"LANG", std::string("en_US.UTF-8")},
                      {"LC_ALL", std::nullopt},
                      {"LC_MESSAGES", std::nullopt}}),
-      m_previousDirectory(fs::current_path())
+      m_previousDirectory(fs::current_path()),
+      m_platform(std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer))
 {
     BuildPrefix(options);
     BuildPayload();
     fs::current_path(Payload());
-    platform::ReplacePlatform(
-        std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer));
-    ForgetUserDocumentsDirectory();
 }
 
 GameSandbox::~GameSandbox()
 {
     fs::current_path(m_previousDirectory);
-    platform::ReplacePlatform(platform::CreateNativePlatform());
-    ForgetUserDocumentsDirectory();
 }
 
 fs::path GameSandbox::GameDirectory() const

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScopedEnvironment.h"
+#include "ScopedPlatform.h"
 #include "TempDir.h"
 
 // What a sandbox holds: a Wine prefix in which the game may be installed and
@@ -44,6 +45,7 @@ private:
     TempDir m_root;
     ScopedEnvironment m_environment;
     std::filesystem::path m_previousDirectory;
+    ScopedPlatform m_platform; // made after the environment it reads
 };
 
 // Where the engine finds a directory field's path: the same directory.

@@ -6,6 +6,7 @@
 
 #include "GameLocations.h"
 #include "ScopedEnvironment.h"
+#include "ScopedPlatform.h"
 #include "SteamLibraries.h"
 #include "SteamTree.h"
 #include "TestPrefix.h"
@@ -31,6 +32,13 @@ fs::path GameIn(const fs::path& library)
     return library / "steamapps" / "common" / "The Sims 4";
 }
 
+// The native platform as it is made in environment.
+std::unique_ptr<platform::Platform> NativePlatformFor(const ScopedEnvironment::Values& environment)
+{
+    const ScopedEnvironment scoped(environment);
+    return platform::CreateNativePlatform();
+}
+
 // A prefix with drives C: and Z: whose C: holds the game where the drive scan
 // looks third ("Games\The Sims 4\"), installed as the process's platform.
 class PrefixDiscovery : public testing::Test
@@ -39,11 +47,7 @@ protected:
     PrefixDiscovery()
     {
         WriteFile(m_prefix.Root() / "drive_c" / "Games" / "The Sims 4" / "Game" / "Bin" / "TS4_x64.exe", "MZ");
-        const ScopedEnvironment environment(
-            {{"WINEPREFIX", m_prefix.Root().string()}, {"HOME", m_home.path().string()}, {"USER", "alice"}});
-        m_previous = platform::ReplacePlatform(platform::CreateNativePlatform());
     }
-    ~PrefixDiscovery() override { platform::ReplacePlatform(std::move(m_previous)); }
 
     // Writes system.reg with "Install Dir" set to text, escaped as in the file.
     void SetInstallDir(const std::string& escapedText) const
@@ -75,7 +79,8 @@ protected:
     const TestPrefix m_prefix;
     const TempDir m_home;
     const TempDir m_card;
-    std::unique_ptr<platform::Platform> m_previous;
+    const ScopedPlatform m_platform{NativePlatformFor(
+        {{"WINEPREFIX", m_prefix.Root().string()}, {"HOME", m_home.path().string()}, {"USER", "alice"}})};
 };
 
 TEST_F(PrefixDiscovery, RegistryValueIsMappedOntoThePrefixsDrive)
@@ -239,20 +244,15 @@ TEST(SteamDeckDiscovery, TheGameAndItsPrefixAreFoundInTheLibraryThatHoldsThem)
     fs::create_directories(documents / "Mods");
     WriteFile(documents / "Options.ini", "[options]\n");
 
-    const ScopedEnvironment environment({{"WINEPREFIX", std::nullopt},
-                                         {"HOME", home.path().string()},
-                                         {"USER", "deck"},
-                                         {"LANG", "en_US.UTF-8"},
-                                         {"LC_ALL", std::nullopt},
-                                         {"LC_MESSAGES", std::nullopt}});
-    auto previous = platform::ReplacePlatform(platform::CreateNativePlatform());
-    ForgetUserDocumentsDirectory();
+    const ScopedPlatform deck(NativePlatformFor({{"WINEPREFIX", std::nullopt},
+                                                 {"HOME", home.path().string()},
+                                                 {"USER", "deck"},
+                                                 {"LANG", "en_US.UTF-8"},
+                                                 {"LC_ALL", std::nullopt},
+                                                 {"LC_MESSAGES", std::nullopt}}));
 
     EXPECT_EQ(FindGameDirectory(), GameIn(card.path()));
     EXPECT_EQ(FindDocumentsDirectory(), documents);
-
-    platform::ReplacePlatform(std::move(previous));
-    ForgetUserDocumentsDirectory();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "GameLocations.h"
+#include "ScopedPlatform.h"
 #include "platform/Platform.h"
 
 // A platform whose every answer the test sets. Drive letters map to folders of
@@ -132,29 +132,18 @@ private:
 };
 
 // Puts a FakePlatform in charge for the life of the object, then restores the
-// platform it replaced. The cached documents folder is forgotten both ways.
+// platform it replaced.
 class ScopedFakePlatform
 {
 public:
-    ScopedFakePlatform()
-    {
-        auto fake = std::make_unique<FakePlatform>();
-        m_fake = fake.get();
-        m_previous = platform::ReplacePlatform(std::move(fake));
-        ForgetUserDocumentsDirectory();
-    }
-    ~ScopedFakePlatform()
-    {
-        platform::ReplacePlatform(std::move(m_previous));
-        ForgetUserDocumentsDirectory();
-    }
-    ScopedFakePlatform(const ScopedFakePlatform&) = delete;
-    ScopedFakePlatform& operator=(const ScopedFakePlatform&) = delete;
+    ScopedFakePlatform() : ScopedFakePlatform(std::make_unique<FakePlatform>()) {}
 
     FakePlatform* operator->() const { return m_fake; }
     FakePlatform& operator*() const { return *m_fake; }
 
 private:
+    explicit ScopedFakePlatform(std::unique_ptr<FakePlatform> fake) : m_fake(fake.get()), m_scope(std::move(fake)) {}
+
     FakePlatform* m_fake;
-    std::unique_ptr<platform::Platform> m_previous;
+    ScopedPlatform m_scope;
 };

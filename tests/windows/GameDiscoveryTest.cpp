@@ -299,7 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameDiscovery, DocumentsDirectoryIsFoundInTheUsersDocuments)
 {
-    ForgetUserDocumentsDirectory();
     const fs::path publisher = GetUserDocumentsDirectory() / PublisherFolderName;
     ASSERT_FALSE(fs::exists(publisher)) << "left over from an earlier run";
     const auto locale = platform::CurrentPlatform().SystemDefaultLocaleName();
