@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -217,8 +219,13 @@ TEST_F(LogWidgetTest, EveryLevelIsShownInAFixedWidthFace)
         SCOPED_TRACE(LevelCases[i / 2].name);
         EXPECT_EQ(words[i].first, narrow);
         EXPECT_EQ(words[i + 1].first, wide);
+        // Equal up to rounding: a slanted face that the system makes from the
+        // upright one may come out a pixel wider for some letters (Wine's GDI).
+        // A proportional face makes the wide word about three times as wide.
+        const int difference = std::abs(words[i].second - words[i + 1].second);
         EXPECT_GT(words[i].second, 0);
-        EXPECT_EQ(words[i].second, words[i + 1].second) << "\"" << narrow << "\" and \"" << wide << "\"";
+        EXPECT_LE(difference * 20, std::max(words[i].second, words[i + 1].second))
+            << "\"" << narrow << "\" is " << words[i].second << " wide, \"" << wide << "\" " << words[i + 1].second;
     }
 }
 
