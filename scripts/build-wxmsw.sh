@@ -7,11 +7,11 @@
 # Prints the installation prefix (which holds bin/wx-config) as its last line.
 #
 # Environment:
-#   KLEM_WXMSW_CACHE   folder holding the cached builds
-#                      (default /var/cache/klem-installer, or ~/.cache/klem-installer
-#                      when that is not writable)
+#   KLEM_WXMSW_CACHE   folder holding the cached builds (see scripts/common.sh)
 #   KLEM_WXMSW_JOBS    parallel make jobs (default 2)
 set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 host=x86_64-w64-mingw32
 source_package=wxwidgets3.2
@@ -21,15 +21,6 @@ jobs=${KLEM_WXMSW_JOBS:-2}
 workdir= # the source and build tree of this run, removed when the script ends
 
 log() { echo "build-wxmsw: $*" >&2; }
-
-default_cache() {
-  local system=/var/cache/klem-installer
-  if mkdir -p "$system" 2>/dev/null && [ -w "$system" ]; then
-    echo "$system"
-  else
-    echo "${XDG_CACHE_HOME:-$HOME/.cache}/klem-installer"
-  fi
-}
 
 # The Debian version of the wxWidgets source that the GTK build on this machine
 # was made from, so that both builds are of the same code.
@@ -105,7 +96,8 @@ build_into() {
 }
 
 main() {
-  local cache=${KLEM_WXMSW_CACHE:-$(default_cache)}
+  local cache
+  cache=$(klem_cache_dir)
   local version
   version=$(debian_version)
   local prefix=$cache/wxmsw-$version

@@ -9,50 +9,14 @@
 #   KLEM_BUILD_GUI          ON (default) or OFF: OFF builds the engine and its tests only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=common.sh
+source "$root/scripts/common.sh"
 build=${KLEM_WINDOWS_BUILD_DIR:-$root/build/windows}
 gui=${KLEM_BUILD_GUI:-ON}
 host=x86_64-w64-mingw32
 
 log() { echo "test-windows: $*" >&2; }
 seconds() { date +%s; }
-
-cache_dir() {
-  local system=/var/cache/klem-installer
-  if [ -n "${KLEM_WXMSW_CACHE:-}" ]; then
-    echo "$KLEM_WXMSW_CACHE"
-  elif mkdir -p "$system" 2>/dev/null && [ -w "$system" ]; then
-    echo "$system"
-  else
-    echo "${XDG_CACHE_HOME:-$HOME/.cache}/klem-installer"
-  fi
-}
-
-# Debian ships GoogleTest as source only; build it once with the cross
-# compiler, keyed by the package's version.
-build_googletest() {
-  local cache=$1
-  local version
-  version=$(dpkg-query -W -f='${Version}' googletest)
-  local prefix=$cache/googletest-mingw-$version
-  mkdir -p "$cache"
-  exec 8>"$cache/.googletest-$version.lock"
-  flock 8
-  if [ ! -f "$prefix/.klem-complete" ]; then
-    log "building GoogleTest $version for Windows"
-    local work
-    work=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-gtest.XXXXXX")
-    cmake -S /usr/src/googletest -B "$work" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -Dgtest_disable_pthreads=OFF >"$work/configure.log"
-    cmake --build "$work" -j2 >"$work/build.log"
-    cmake --install "$work" >"$work/install.log"
-    rm -rf "$work"
-    touch "$prefix/.klem-complete"
-  fi
-  exec 8>&-
-  echo "$prefix"
-}
 
 # A fresh prefix with the test drives in place; its server then stays up for
 # the whole run, so each test program starts quickly. Wine links the user's
@@ -74,7 +38,7 @@ main() {
   "$root/scripts/install-deps.sh"
   local started cache wx gtest
   started=$(seconds)
-  cache=$(cache_dir)
+  cache=$(klem_cache_dir)
 
   local cmake_options=(
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
@@ -85,7 +49,7 @@ main() {
     wx=$(KLEM_WXMSW_CACHE=$cache "$root/scripts/build-wxmsw.sh" | tail -n1)
     cmake_options+=(-DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" -DKLEM_WINDOWS_PREFIXES="$wx")
   fi
-  gtest=$(build_googletest "$cache")
+  gtest=$(KLEM_WXMSW_CACHE=$cache "$root/scripts/build-googletest-mingw.sh" | tail -n1)
   cmake_options+=(-DGTest_DIR="$gtest/lib/cmake/GTest")
   log "toolchain ready after $(( $(seconds) - started )) s"
 
