@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <system_error>
 
 #include "FileOperations.h"
 #include "FileReplacement.h"
@@ -242,8 +243,12 @@ TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesAnErrorNamingItUnlessSimu
     }
     catch (const InstallError& error)
     {
-        EXPECT_EQ(error.what(), "Unable to read \"" + Text(temp / "d3d11.dll") + "\": " +
-                                    std::make_error_code(std::errc::no_such_file_or_directory).message());
+#ifdef _WIN32
+        const std::string reason = std::system_category().message(2); // ERROR_FILE_NOT_FOUND
+#else
+        const std::string reason = std::generic_category().message(ENOENT);
+#endif
+        EXPECT_EQ(error.what(), "Unable to read \"" + Text(temp / "d3d11.dll") + "\": " + reason);
     }
     EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{})) << "a partial file was left";
     EXPECT_NO_THROW(CopyPath(temp / "d3d11.dll", temp / "bin2" / "d3d11.dll", FileOpFlags::Simulate, &log));
