@@ -5,6 +5,7 @@
 #   prefix-query-test.sh <klem_wine_prefix>
 set -u
 query=$1
+passed=0
 failures=0
 
 work=$(mktemp -d)
@@ -25,6 +26,18 @@ make_game_prefix "$work/wine-game"
 mkdir -p "$work/wine-empty" "$work/home-empty"
 make_game_prefix "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx"
 
+# The game in a second Steam library (another disk, an SD card), its Proton
+# prefix beside it; the Steam folder in the home lists that library.
+library=$work/disk/SteamLibrary
+mkdir -p "$work/home-library/.local/share/Steam/steamapps" "$library/steamapps/compatdata/1222670/pfx" \
+  "$library/steamapps/common/The Sims 4/Game/Bin"
+printf 'MZ' > "$library/steamapps/common/The Sims 4/Game/Bin/TS4_x64.exe"
+printf '"AppState"\n{\n\t"appid"\t"1222670"\n\t"installdir"\t"The Sims 4"\n}\n' \
+  > "$library/steamapps/appmanifest_1222670.acf"
+printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t"%s"\n\t}\n\t"1"\n\t{\n\t\t"path"\t"%s"\n\t\t"apps"\n\t\t{\n\t\t\t"1222670"\t"1"\n\t\t}\n\t}\n}\n' \
+  "$work/home-library/.local/share/Steam" "$library" \
+  > "$work/home-library/.local/share/Steam/steamapps/libraryfolders.vdf"
+
 # <description> <WINEPREFIX or - for unset> <HOME> <expected output> <expected status>
 check() {
   local description=$1 wineprefix=$2 home=$3 expected=$4 expected_status=$5
@@ -37,6 +50,7 @@ check() {
   status=$?
   if [ "$output" = "$expected" ] && [ "$status" = "$expected_status" ]; then
     echo "ok: $description"
+    passed=$((passed + 1))
   else
     echo "FAILED: $description: printed '$output' with status $status, expected '$expected' with status $expected_status"
     failures=$((failures + 1))
@@ -47,7 +61,9 @@ check "WINEPREFIX with the game" "$work/wine-game" "$work/home-steam" "$work/win
 check "WINEPREFIX without the game" "$work/wine-empty" "$work/home-steam" "$work/wine-empty" 1
 check "Steam's Proton prefix with the game" - "$work/home-steam" \
   "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx" 0
+check "the game in another Steam library: the prefix beside it" - "$work/home-library" \
+  "$library/steamapps/compatdata/1222670/pfx" 0
 check "nothing anywhere: ~/.wine" - "$work/home-empty" "$work/home-empty/.wine" 1
 
-echo "$((4 - failures)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
