@@ -6,6 +6,7 @@
 #include "InstallLogger.h"
 #include "PathText.h"
 #include "SteamLibraries.h"
+#include "Utf16Text.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -23,23 +24,16 @@ std::string NativeSeparators(std::string text)
 // Registry queries read the value into a zero-filled buffer of this many bytes.
 constexpr std::size_t RegistryValueBufferBytes = 260;
 
-// A registry string's text as it lies in the zero-filled query buffer: UTF-16LE
-// code units up to the first NUL, or to the end of the data when it holds none.
-// An odd last byte pairs with the zero byte after it in the buffer and is kept.
+// A registry string's text as it lies in the zero-filled query buffer: up to
+// the first NUL, or to the end of the data when it holds none. An odd last byte
+// pairs with the zero byte after it in the buffer and is kept.
 std::u16string RegistryBufferText(const std::vector<std::uint8_t>& data)
 {
-    std::array<std::uint8_t, RegistryValueBufferBytes> buffer{};
-    const std::size_t length = std::min(data.size(), buffer.size());
-    std::copy_n(data.begin(), length, buffer.begin());
-    std::u16string text;
-    for (std::size_t i = 0; i < length; i += 2)
-    {
-        const char16_t unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
-        if (unit == 0)
-            break;
-        text.push_back(unit);
-    }
-    return text;
+    const auto length = static_cast<std::ptrdiff_t>(std::min(data.size(), RegistryValueBufferBytes));
+    std::vector<std::uint8_t> buffer(data.begin(), data.begin() + length);
+    if (buffer.size() % 2 != 0)
+        buffer.push_back(0);
+    return Utf16TextUpToNul(buffer);
 }
 
 // The text as a path, or nothing when the platform cannot convert it (off

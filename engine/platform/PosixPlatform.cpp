@@ -10,6 +10,7 @@
 
 #include "PathText.h"
 #include "SteamLibraries.h"
+#include "Utf16Text.h"
 #include "platform/Platform.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
@@ -154,10 +155,10 @@ public:
                                                                        std::size_t bufferBytes,
                                                                        RegistryView view) const override
     {
-        const std::u16string key = posix::WideToUtf16(subKey);
+        const std::u16string key = WideToUtf16(subKey);
         auto value = posix::ReadRegistryValue(m_prefix.SystemRegistryFile(),
                                               view == RegistryView::Wow32 ? posix::Wow32RegistryKey(key) : key,
-                                              posix::WideToUtf16(valueName));
+                                              WideToUtf16(valueName));
         if (!value || value->data.size() > bufferBytes)
             return std::nullopt;
         return std::move(value->data);

@@ -1,4 +1,5 @@
 // The platform seam answered from the Win32 API, for the native Windows program.
+#include "Utf16Text.h"
 #include "platform/DllSearchHardening.h"
 #include "platform/Platform.h"
 
@@ -7,8 +8,6 @@
 #include <d3d11.h> // types only: the system d3d11.dll is reached through GetProcAddress
 #include <shlobj.h>
 
-#include <cstring>
-#include <cwchar>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -61,10 +60,7 @@ std::optional<std::filesystem::path> ExistingFolderFromRegistry(HKEY root, const
     const auto data = QueryRegistryValue(root, subKey, valueName, SteamPathBufferBytes, viewFlag);
     if (!data)
         return std::nullopt;
-    std::wstring text(data->size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), data->data(), text.size() * sizeof(wchar_t));
-    text.resize(std::wcslen(text.c_str()));
-    const std::filesystem::path folder(text);
+    const std::filesystem::path folder(Utf16ToWide(Utf16TextUpToNul(*data)));
     std::error_code error;
     if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error))
         return std::nullopt;

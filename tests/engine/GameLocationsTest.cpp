@@ -5,25 +5,12 @@
 #include "InstallLogger.h"
 #include "SteamTree.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// The registry data of a string value: UTF-16LE code units, then the NUL.
-std::vector<std::uint8_t> RegistryString(const std::u16string& text, bool withNul = true)
-{
-    std::vector<std::uint8_t> data;
-    for (const char16_t unit : text)
-    {
-        data.push_back(static_cast<std::uint8_t>(unit & 0xff));
-        data.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    if (withNul)
-        data.insert(data.end(), {0, 0});
-    return data;
-}
-
 void MakeGame(const fs::path& directory)
 {
     WriteFile(directory / "Game" / "Bin" / "TS4_x64.exe", "MZ");
@@ -73,7 +60,7 @@ protected:
 
 TEST_F(GameLocationsTest, TheRegistryValueWinsEvenWhenItNamesNoGame)
 {
-    platform->registryData = RegistryString(u"C:\\Nowhere\\The Sims 4");
+    platform->registryData = Utf16Bytes(u"C:\\Nowhere\\The Sims 4");
     AddDrive('C');
     MakeGame(Drive('C', GameDirectoryCandidates[0]));
 
@@ -85,16 +72,16 @@ TEST_F(GameLocationsTest, TheRegistryValueWinsEvenWhenItNamesNoGame)
 
 TEST_F(GameLocationsTest, RegistryTextEndsAtTheFirstNulOrAtTheEndOfTheData)
 {
-    platform->registryData = RegistryString(u"");
+    platform->registryData = Utf16Bytes(u"");
     EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path()); // present, and empty
 
-    auto data = RegistryString(u"D:\\Games");
+    auto data = Utf16Bytes(u"D:\\Games");
     data.insert(data.end(), {'x', 0, 'y', 0}); // what follows the NUL is not part of the text
     platform->registryData = data;
     EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(u"D:\\Games"));
 
     const std::u16string full(130, u'a'); // exactly 260 bytes, no NUL
-    platform->registryData = RegistryString(full, false);
+    platform->registryData = Utf16Bytes(full, false);
     EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(full));
 
     platform->registryData.reset();
@@ -125,21 +112,15 @@ TEST_P(RegistryDataOfAnyLength, IsReadFromTheZeroFilledBuffer)
     EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(GetParam().expected));
 }
 
-std::vector<std::uint8_t> WithoutLastByte(std::vector<std::uint8_t> data)
-{
-    data.pop_back();
-    return data;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     GameLocations, RegistryDataOfAnyLength,
     testing::Values(
-        RegistryBytesCase{"OddLengthKeepsTheLastCharacter", WithoutLastByte(RegistryString(u"D:\\Sims", false)),
+        RegistryBytesCase{"OddLengthKeepsTheLastCharacter", WithoutLastByte(Utf16Bytes(u"D:\\Sims", false)),
                           u"D:\\Sims"},
-        RegistryBytesCase{"OddLengthEndingInHalfANul", WithoutLastByte(RegistryString(u"D:\\Sims")), u"D:\\Sims"},
-        RegistryBytesCase{"OddLengthNonAsciiLastByte", WithoutLastByte(RegistryString(u"D:\\S\u00e9", false)),
+        RegistryBytesCase{"OddLengthEndingInHalfANul", WithoutLastByte(Utf16Bytes(u"D:\\Sims")), u"D:\\Sims"},
+        RegistryBytesCase{"OddLengthNonAsciiLastByte", WithoutLastByte(Utf16Bytes(u"D:\\S\u00e9", false)),
                           u"D:\\S\u00e9"},
-        RegistryBytesCase{"WholeBufferLessOneByte", WithoutLastByte(RegistryString(std::u16string(130, u'a'), false)),
+        RegistryBytesCase{"WholeBufferLessOneByte", WithoutLastByte(Utf16Bytes(std::u16string(130, u'a'), false)),
                           std::u16string(130, u'a')}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,7 +139,7 @@ TEST_F(GameLocationsTest, RegistryTextThatIsNoPathLeavesItToTheDriveScan)
     };
     for (const auto& text : texts)
     {
-        platform->registryData = RegistryString(text);
+        platform->registryData = Utf16Bytes(text);
         platform->calls.driveMaskQueries = 0;
         EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
         EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[2]));
@@ -338,8 +319,8 @@ protected:
 
 TEST_F(GameDiscoveryFallbacks, EachPlaceIsTriedOnlyWhenThoseBeforeItFindNothing)
 {
-    platform->registryData = RegistryString(u"C:\\Nowhere");
-    platform->registryData32 = RegistryString(u"D:\\Sims32");
+    platform->registryData = Utf16Bytes(u"C:\\Nowhere");
+    platform->registryData32 = Utf16Bytes(u"D:\\Sims32");
     EXPECT_EQ(FindGameDirectory(), Drive('C', "Nowhere")); // the native value, as it stands
     EXPECT_EQ(platform->calls.steamFolderQueries, 0);
 
@@ -347,7 +328,7 @@ TEST_F(GameDiscoveryFallbacks, EachPlaceIsTriedOnlyWhenThoseBeforeItFindNothing)
     EXPECT_EQ(FindGameDirectory(), Drive('D', "Sims32"));
     EXPECT_EQ(platform->calls.steamFolderQueries, 0);
 
-    platform->registryData32 = RegistryString(u"D:\\Nowhere"); // names no game
+    platform->registryData32 = Utf16Bytes(u"D:\\Nowhere"); // names no game
     EXPECT_EQ(FindGameDirectory(), GameInLibrary());
     EXPECT_EQ(platform->calls.driveMaskQueries, 0);
 
@@ -374,7 +355,7 @@ TEST_F(GameDiscoveryFallbacks, The32BitValueCountsOnlyAsAFullPathToTheGame)
     for (const auto& [name, text] : refused)
     {
         SCOPED_TRACE(name);
-        platform->registryData32 = RegistryString(text);
+        platform->registryData32 = Utf16Bytes(text);
         EXPECT_EQ(FindGameDirectoryIn32BitRegistryView(), std::nullopt);
         EXPECT_EQ(FindGameDirectory(), GameInLibrary());
     }

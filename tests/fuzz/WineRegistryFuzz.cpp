@@ -10,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "PathText.h"
+#include "Utf16Text.h"
 #include "Utf8Check.h"
 #include "platform/posix/WineRegistry.h"
 
@@ -91,10 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckQuery(text, Queries[i], i < QueriesInCapitals);
 
     // The same bytes as raw UTF-16 units, and as wide characters.
-    std::u16string units(size / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    RequireConvertible(units);
+    RequireConvertible(Utf16FromLittleEndian(data, size));
     std::wstring wide(size / sizeof(wchar_t), L'\0');
     std::memcpy(wide.data(), data, wide.size() * sizeof(wchar_t));
     RequireConvertible(WideToUtf16(wide));

@@ -12,6 +12,7 @@
 #include "PipeWatchdog.h"
 #include "ScopedEnvironment.h"
 #include "TestPrefix.h"
+#include "Utf16Bytes.h"
 #include "platform/Platform.h"
 #include "platform/posix/PeImage.h"
 #include "platform/posix/VulkanProbe.h"
@@ -124,10 +125,7 @@ TEST_F(NativePlatform, RegistryValueIsUtf16WithItsNul)
                                          "\"install dir\"=\"E:\\\\Jeux\\\\Les\\x00a0Sims 4\\\\\"\n");
     const auto value = Create()->QueryMachineRegistryValue(GameKey, L"Install Dir", RegistryBuffer);
     ASSERT_TRUE(value.has_value());
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < value->size(); i += 2)
-        text += static_cast<char16_t>((*value)[i] | ((*value)[i + 1] << 8));
-    EXPECT_EQ(text, std::u16string(u"E:\\Jeux\\Les\u00a0Sims 4\\") + u'\0');
+    EXPECT_EQ(*value, Utf16Bytes(u"E:\\Jeux\\Les\u00a0Sims 4\\"));
 }
 
 TEST_F(NativePlatform, MissingOrDamagedSystemRegIsNotFound)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPrefix.h"
+#include "Utf16Bytes.h"
 #include "platform/posix/WineRegistry.h"
 
 using platform::posix::FindRegistryValue;
@@ -18,16 +19,6 @@ std::string RegistryWith(const std::string& valueLines)
     return RegistryFileHeader + "[Software\\\\Other] 1700000000\n\"v\"=\"other key\"\n\n" +
            "[Software\\\\Test] 1700000000\n#time=1d9a2b3c4d5e6f7\n" + valueLines + "\n\n" +
            "[Software\\\\Test\\\\Sub] 1700000000\n\"v\"=\"sub key\"\n";
-}
-
-// String data as RegQueryValueExW returns it: UTF-16LE units and a NUL unit.
-Bytes Utf16Data(const std::u16string& text)
-{
-    Bytes data;
-    for (const char16_t unit : text)
-        data.insert(data.end(), {static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)});
-    data.insert(data.end(), {0, 0});
-    return data;
 }
 
 struct ValueCase
@@ -60,29 +51,29 @@ TEST_P(RegistryValueLine, DecodesTypeAndData)
 INSTANTIATE_TEST_SUITE_P(
     WineRegistry, RegistryValueLine,
     testing::Values(
-        ValueCase{"Plain", R"("v"="plain text")", u"v", 1, Utf16Data(u"plain text")},
+        ValueCase{"Plain", R"("v"="plain text")", u"v", 1, Utf16Bytes(u"plain text")},
         ValueCase{"EscapedBackslashes", R"("v"="C:\\Program Files\\EA Games\\The Sims 4\\")", u"v", 1,
-                  Utf16Data(u"C:\\Program Files\\EA Games\\The Sims 4\\")},
-        ValueCase{"EscapedQuote", R"("v"="say \"hi\"")", u"v", 1, Utf16Data(u"say \"hi\"")},
-        ValueCase{"HexEscapeTwoDigits", R"("v"="caf\xe9s")", u"v", 1, Utf16Data(u"caf\u00e9s")},
-        ValueCase{"HexEscapeOneDigit", R"("v"="a\x1z")", u"v", 1, Utf16Data(u"a\u0001z")},
-        ValueCase{"HexEscapeThreeDigits", R"("v"="\x3a9")", u"v", 1, Utf16Data(u"\u03a9")},
+                  Utf16Bytes(u"C:\\Program Files\\EA Games\\The Sims 4\\")},
+        ValueCase{"EscapedQuote", R"("v"="say \"hi\"")", u"v", 1, Utf16Bytes(u"say \"hi\"")},
+        ValueCase{"HexEscapeTwoDigits", R"("v"="caf\xe9s")", u"v", 1, Utf16Bytes(u"caf\u00e9s")},
+        ValueCase{"HexEscapeOneDigit", R"("v"="a\x1z")", u"v", 1, Utf16Bytes(u"a\u0001z")},
+        ValueCase{"HexEscapeThreeDigits", R"("v"="\x3a9")", u"v", 1, Utf16Bytes(u"\u03a9")},
         // Wine pads to four digits when a hex digit follows, so the escape ends after four.
         ValueCase{"HexEscapePaddedBeforeHexDigit", R"("v"="Les\x00a0Sims\x00a04")", u"v", 1,
-                  Utf16Data(u"Les\u00a0Sims\u00a04")},
-        ValueCase{"HexEscapeFourDigits", R"("v"="\x4e2d\x6587")", u"v", 1, Utf16Data(u"\u4e2d\u6587")},
-        ValueCase{"HexEscapeWithoutDigits", R"("v"="\xyz")", u"v", 1, Utf16Data(u"xyz")},
-        ValueCase{"SurrogatePair", R"("v"="\xd83d\xde00")", u"v", 1, Utf16Data(u"\U0001F600")},
-        ValueCase{"ControlEscapes", R"("v"="a\tb\nc")", u"v", 1, Utf16Data(u"a\tb\nc")},
-        ValueCase{"RawUtf8", "\"v\"=\"Fran\xc3\xa7" "ais\"", u"v", 1, Utf16Data(u"Fran\u00e7ais")},
+                  Utf16Bytes(u"Les\u00a0Sims\u00a04")},
+        ValueCase{"HexEscapeFourDigits", R"("v"="\x4e2d\x6587")", u"v", 1, Utf16Bytes(u"\u4e2d\u6587")},
+        ValueCase{"HexEscapeWithoutDigits", R"("v"="\xyz")", u"v", 1, Utf16Bytes(u"xyz")},
+        ValueCase{"SurrogatePair", R"("v"="\xd83d\xde00")", u"v", 1, Utf16Bytes(u"\U0001F600")},
+        ValueCase{"ControlEscapes", R"("v"="a\tb\nc")", u"v", 1, Utf16Bytes(u"a\tb\nc")},
+        ValueCase{"RawUtf8", "\"v\"=\"Fran\xc3\xa7" "ais\"", u"v", 1, Utf16Bytes(u"Fran\u00e7ais")},
         ValueCase{"ExpandableString", R"("v"=str(2):"%USERPROFILE%\\Documents")", u"v", 2,
-                  Utf16Data(u"%USERPROFILE%\\Documents")},
+                  Utf16Bytes(u"%USERPROFILE%\\Documents")},
         ValueCase{"MultiStringWithOctalNuls", R"("v"=str(7):"one\0two\0")", u"v", 7,
-                  Utf16Data(std::u16string(u"one\0two\0", 8))},
-        ValueCase{"EmptyString", R"("v"="")", u"v", 1, Utf16Data(u"")},
-        ValueCase{"DefaultValue", R"(@="the default")", u"", 1, Utf16Data(u"the default")},
-        ValueCase{"NameWithEscapes", R"("a \"b\" \\c"="x")", u"a \"b\" \\c", 1, Utf16Data(u"x")},
-        ValueCase{"NameDiffersInCase", R"("Install Dir"="x")", u"INSTALL DIR", 1, Utf16Data(u"x")},
+                  Utf16Bytes(std::u16string(u"one\0two\0", 8))},
+        ValueCase{"EmptyString", R"("v"="")", u"v", 1, Utf16Bytes(u"")},
+        ValueCase{"DefaultValue", R"(@="the default")", u"", 1, Utf16Bytes(u"the default")},
+        ValueCase{"NameWithEscapes", R"("a \"b\" \\c"="x")", u"a \"b\" \\c", 1, Utf16Bytes(u"x")},
+        ValueCase{"NameDiffersInCase", R"("Install Dir"="x")", u"INSTALL DIR", 1, Utf16Bytes(u"x")},
         ValueCase{"Dword", R"("v"=dword:0000002a)", u"v", 4, Bytes{0x2a, 0, 0, 0}},
         ValueCase{"DwordHighBits", R"("v"=dword:8765abcd)", u"v", 4, Bytes{0xcd, 0xab, 0x65, 0x87}},
         ValueCase{"Binary", R"("v"=hex:01,a0,FF)", u"v", 3, Bytes{0x01, 0xa0, 0xff}},
@@ -93,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TypedBinaryWrapped", "\"v\"=hex(2):25,00,\\\n  41,00,00,00", u"v", 2,
                   Bytes{0x25, 0, 0x41, 0, 0, 0}},
         ValueCase{"CrLfLineEnds", "\"v\"=hex:01,\\\r\n  02\r\n\"w\"=\"x\"\r", u"v", 3, Bytes{1, 2}},
-        ValueCase{"LaterLineWins", "\"v\"=\"first\"\n\"v\"=\"second\"", u"v", 1, Utf16Data(u"second")},
+        ValueCase{"LaterLineWins", "\"v\"=\"first\"\n\"v\"=\"second\"", u"v", 1, Utf16Bytes(u"second")},
         ValueCase{"FoundAfterOtherWrappedValue", "\"a\"=hex:01,\\\n  02\n\"v\"=\"after\"", u"v", 1,
-                  Utf16Data(u"after")}),
+                  Utf16Bytes(u"after")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MalformedValueLine : public testing::TestWithParam<std::string>
@@ -126,7 +117,7 @@ TEST(WineRegistry, LooksOnlyInTheNamedKey)
     const auto text = RegistryWith("\"w\"=\"x\"");
     EXPECT_FALSE(FindRegistryValue(text, TestKey, u"v").has_value());
     EXPECT_FALSE(FindRegistryValue(text, u"Software", u"v").has_value());
-    EXPECT_EQ(FindRegistryValue(text, u"Software\\Test\\Sub", u"v")->data, Utf16Data(u"sub key"));
+    EXPECT_EQ(FindRegistryValue(text, u"Software\\Test\\Sub", u"v")->data, Utf16Bytes(u"sub key"));
 }
 
 TEST(WineRegistry, NeedsWinesHeader)
@@ -146,7 +137,7 @@ TEST(WineRegistry, HexDataContinuedPastTheEndOfTheFileIsNotFound)
 TEST(WineRegistry, DamagedKeyLineEndsTheKeyBefore)
 {
     const auto text = RegistryWith("\"v\"=\"x\"\n[Software\\\\Broken\n\"v\"=\"y\"");
-    EXPECT_EQ(FindRegistryValue(text, TestKey, u"v")->data, Utf16Data(u"x"));
+    EXPECT_EQ(FindRegistryValue(text, TestKey, u"v")->data, Utf16Bytes(u"x"));
 }
 
 // However a file is cut off, a value is either read whole or not at all.
@@ -161,7 +152,7 @@ TEST(WineRegistry, FileCutAnywhereNeverYieldsAPartialValue)
         EXPECT_EQ(value.has_value(), length >= lineEnd) << length;
         if (value)
         {
-            EXPECT_EQ(value->data, Utf16Data(u"C:\\Games\\The\u00a0Sims 4\\"));
+            EXPECT_EQ(value->data, Utf16Bytes(u"C:\\Games\\The\u00a0Sims 4\\"));
         }
     }
 }
@@ -185,7 +176,7 @@ TEST(WineRegistry, ReadsFromFileAndMissingFileIsNotFound)
 
 TEST(WineRegistry, ValueTextStopsAtFirstNul)
 {
-    const RegistryValue value{7, Utf16Data(std::u16string(u"one\0two\0", 8))};
+    const RegistryValue value{7, Utf16Bytes(std::u16string(u"one\0two\0", 8))};
     EXPECT_EQ(platform::posix::RegistryValueText(value), u"one");
     EXPECT_EQ(platform::posix::RegistryValueText(RegistryValue{3, Bytes{'a', 0, 'b'}}), u"a");
 }
@@ -200,14 +191,6 @@ TEST(WineRegistry, The32BitViewOfSoftwareIsBelowWow6432Node)
     EXPECT_EQ(Wow32RegistryKey(u"System\\CurrentControlSet"), u"System\\CurrentControlSet");
     EXPECT_EQ(Wow32RegistryKey(u"SoftwareX\\Maxis"), u"SoftwareX\\Maxis");
     EXPECT_EQ(Wow32RegistryKey(u""), u"");
-}
-
-TEST(WineRegistry, ConvertsBetweenUtf16AndUtf8)
-{
-    const std::u16string text = u"Les\u00a0Sims 4 \u4e2d \U0001F600";
-    EXPECT_EQ(platform::posix::Utf16ToUtf8(text), u8"Les\u00a0Sims 4 \u4e2d \U0001F600");
-    EXPECT_EQ(platform::posix::WideToUtf16(L"Les\u00a0Sims 4 \u4e2d \U0001F600"), text);
-    EXPECT_EQ(platform::posix::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "PathText.h"
 #include "SteamTree.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 #include "WineSupport.h"
 #include "platform/Platform.h"
 
@@ -248,18 +249,6 @@ void PrintTo(const StoredBytes& stored, std::ostream* out)
     *out << stored.name;
 }
 
-std::vector<BYTE> Utf16Bytes(const std::wstring& text, std::size_t dropLastBytes = 0)
-{
-    std::vector<BYTE> bytes;
-    for (const wchar_t unit : text)
-    {
-        bytes.push_back(static_cast<BYTE>(unit & 0xFF));
-        bytes.push_back(static_cast<BYTE>(unit >> 8));
-    }
-    bytes.resize(bytes.size() - dropLastBytes);
-    return bytes;
-}
-
 class GameRegistryBytes : public GameDiscovery, public testing::WithParamInterface<StoredBytes>
 {
 };
@@ -287,13 +276,13 @@ TEST_P(GameRegistryBytes, AreReadFromTheZeroFilledBuffer)
 INSTANTIATE_TEST_SUITE_P(
     Values, GameRegistryBytes,
     testing::Values(
-        StoredBytes{"OddLengthKeepsTheLastCharacter", REG_BINARY, Utf16Bytes(L"D:\\Sims", 1), L"D:\\Sims"},
-        StoredBytes{"OddLengthNonAsciiLastByte", REG_BINARY, Utf16Bytes(L"D:\\Caf\u00e9", 1), L"D:\\Caf\u00e9"},
-        StoredBytes{"OddLengthWholeBuffer", REG_BINARY, Utf16Bytes(L"D:\\" + std::wstring(127, L'x'), 1),
+        StoredBytes{"OddLengthKeepsTheLastCharacter", REG_BINARY, WithoutLastByte(Utf16Bytes(L"D:\\Sims", false)), L"D:\\Sims"},
+        StoredBytes{"OddLengthNonAsciiLastByte", REG_BINARY, WithoutLastByte(Utf16Bytes(L"D:\\Caf\u00e9", false)), L"D:\\Caf\u00e9"},
+        StoredBytes{"OddLengthWholeBuffer", REG_BINARY, WithoutLastByte(Utf16Bytes(L"D:\\" + std::wstring(127, L'x'), false)),
                     L"D:\\" + std::wstring(127, L'x')},
-        StoredBytes{"LoneHighSurrogate", REG_SZ, Utf16Bytes(std::wstring(L"D:\\Games\\") + wchar_t(0xD800) + L'\0'),
+        StoredBytes{"LoneHighSurrogate", REG_SZ, Utf16Bytes(std::wstring(L"D:\\Games\\") + wchar_t(0xD800)),
                     std::nullopt},
-        StoredBytes{"LoneLowSurrogate", REG_SZ, Utf16Bytes(std::wstring(L"D:\\") + wchar_t(0xDC00) + L"x" + L'\0'),
+        StoredBytes{"LoneLowSurrogate", REG_SZ, Utf16Bytes(std::wstring(L"D:\\") + wchar_t(0xDC00) + L"x"),
                     std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,7 @@
 #include "PlatformChecks.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 #include "WineSupport.h"
 #include "platform/Platform.h"
 
@@ -28,13 +29,6 @@ const platform::Platform& Native()
 {
     static const auto native = platform::CreateNativePlatform();
     return *native;
-}
-
-std::vector<std::uint8_t> Utf16Bytes(const std::wstring& text, bool withTerminator)
-{
-    const auto* first = reinterpret_cast<const std::uint8_t*>(text.c_str());
-    const std::size_t units = text.size() + (withTerminator ? 1 : 0);
-    return {first, first + units * sizeof(wchar_t)};
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "GameLocations.h"
 #include "PathText.h"
 #include "SteamLibraries.h"
+#include "Utf16Text.h"
 #include "platform/posix/WineRegistry.h"
 
 namespace platform::posix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Utf16Text.h"
 #include "platform/posix/FileContents.h"
 
 namespace platform::posix
@@ -9,7 +10,6 @@ namespace platform::posix
 namespace
 {
 constexpr std::string_view RegistryHeader = "WINE REGISTRY Version 2";
-constexpr char16_t Replacement = u'\uFFFD';
 constexpr std::uint32_t StringType = 1; // REG_SZ
 constexpr std::uint32_t BinaryType = 3; // REG_BINARY
 constexpr std::uint32_t DwordType = 4;  // REG_DWORD
@@ -70,47 +70,6 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view line, std::size_t& 
     return number;
 }
 
-void AppendCodePoint(std::u16string& out, char32_t codePoint)
-{
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-        out += Replacement;
-    else if (codePoint < 0x10000)
-        out += static_cast<char16_t>(codePoint);
-    else if (codePoint <= 0x10FFFF)
-    {
-        const char32_t offset = codePoint - 0x10000;
-        out += static_cast<char16_t>(0xD800 + (offset >> 10));
-        out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-    }
-    else
-        out += Replacement;
-}
-
-// Decodes the UTF-8 sequence at position and moves past it; a broken sequence
-// yields U+FFFD and consumes one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& position)
-{
-    const auto lead = static_cast<unsigned char>(text[position++]);
-    if (lead < 0x80)
-        return lead;
-    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || position + length - 1 > text.size())
-        return Replacement;
-    char32_t codePoint = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-    {
-        const auto next = static_cast<unsigned char>(text[position + i - 1]);
-        if ((next & 0xC0) != 0x80)
-            return Replacement;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length])
-        return Replacement;
-    position += length - 1;
-    return codePoint;
-}
-
 // One character after a backslash, in Wine's escaping: named control
 // characters, \x with one to four hex digits, up to three octal digits, or the
 // character itself (\\, \", \]).
@@ -140,7 +99,7 @@ bool ParseEscape(std::string_view line, std::size_t& position, std::u16string& o
         out += unit;
     }
     else
-        AppendCodePoint(out, DecodeUtf8(line, position));
+        AppendUtf16(out, DecodeUtf8CodePoint(line, position));
     return true;
 }
 
@@ -164,7 +123,7 @@ std::optional<std::u16string> ParseEscapedText(std::string_view line, std::size_
                 return std::nullopt;
         }
         else
-            AppendCodePoint(text, DecodeUtf8(line, position));
+            AppendUtf16(text, DecodeUtf8CodePoint(line, position));
     }
     return std::nullopt;
 }
@@ -236,15 +195,10 @@ std::optional<std::uint32_t> ParseTypeNumber(std::string_view line, std::size_t&
     return type;
 }
 
+// String data as the registry keeps it, with its terminating NUL.
 std::vector<std::uint8_t> StringData(const std::u16string& text)
 {
-    std::vector<std::uint8_t> data;
-    data.reserve((text.size() + 1) * 2);
-    for (const char16_t unit : text)
-    {
-        data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        data.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
+    auto data = Utf16ToLittleEndian(text);
     data.insert(data.end(), {0, 0});
     return data;
 }
@@ -375,60 +329,7 @@ std::u16string Wow32RegistryKey(std::u16string_view subKey)
 
 std::u16string RegistryValueText(const RegistryValue& value)
 {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < value.data.size(); i += 2)
-    {
-        const auto unit = static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
-        if (unit == 0)
-            break;
-        text += unit;
-    }
-    return text;
-}
-
-std::u16string WideToUtf16(std::wstring_view text)
-{
-    std::u16string out;
-    for (const wchar_t c : text)
-        AppendCodePoint(out, static_cast<char32_t>(c));
-    return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        char32_t codePoint = text[i];
-        const bool high = codePoint >= 0xD800 && codePoint <= 0xDBFF;
-        const bool pairs = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pairs)
-            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-            codePoint = Replacement;
-
-        if (codePoint < 0x80)
-            out += static_cast<char>(codePoint);
-        else if (codePoint < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (codePoint >> 6));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
-        }
-        else if (codePoint < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (codePoint >> 12));
-            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (codePoint >> 18));
-            out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (codePoint & 0x3F));
-        }
-    }
-    return out;
+    return Utf16TextUpToNul(value.data);
 }
 
 } // namespace platform::posix

@@ -46,9 +46,4 @@ std::u16string Wow32RegistryKey(std::u16string_view subKey);
 // first NUL, or all of them when there is none.
 std::u16string RegistryValueText(const RegistryValue& value);
 
-// Conversions between the registry's UTF-16 and the wide and UTF-8 text used
-// elsewhere. Unpaired surrogates and invalid UTF-8 become U+FFFD.
-std::u16string WideToUtf16(std::wstring_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
-
 } // namespace platform::posix
