@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "MakeLink.h"
 #include "SteamLibraries.h"
 #include "SteamTree.h"
 #include "SteamVdf.h"
@@ -77,7 +78,8 @@ TEST_F(SteamLibrariesTest, ALibraryWhoseListLeavesTheGameOutIsNotLookedInto)
 TEST_F(SteamLibrariesTest, TheSteamFolderComesFirstAndEachLibraryOnce)
 {
     // Listed last, and again through a link: still first, and once.
-    fs::create_directory_symlink(steam, temp / "steam-link");
+    if (!MakeLink(steam, temp / "steam-link", true))
+        GTEST_SKIP() << "this system cannot make a link to a folder";
     WriteLibraryFolders(steam, LibraryFoldersText({{second, {}}, {temp / "steam-link", {GameAppId}}, {second, {}}}));
     WriteManifest(steam, GameAppId, "The Sims 4");
 
@@ -245,7 +247,8 @@ TEST(SteamFoldersInHomeTest, FindsExistingSteamFoldersInOrderOnce)
     // ~/.steam/steam links to the native folder: the link is tried first, the folder not again.
     fs::create_directories(native);
     fs::create_directories(home / ".steam");
-    fs::create_directory_symlink(native, home / ".steam" / "steam");
+    if (!MakeLink(native, home / ".steam" / "steam", true))
+        GTEST_SKIP() << "this system cannot make a link to a folder";
     EXPECT_EQ(SteamFoldersInHome(home.path()), (std::vector<fs::path>{home / ".steam" / "steam", flatpak}));
 
     // A link left dangling by an uninstalled Steam is no Steam folder.
