@@ -5,13 +5,9 @@
 # without building.
 #
 #   googletest-cache-test.sh <scripts/build-googletest-mingw.sh>
-set -u
 script=$1
-passed=0
-failures=0
+source "$(dirname "$0")/script-checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 # The stand-in records each call and fails the step named by FAIL_STEP;
 # its install step makes the prefix that its configure step was given.
@@ -31,18 +27,6 @@ if [ "$step" = "${FAIL_STEP:-}" ]; then echo "stand-in $step error"; exit 1; fi
 exit 0
 FAKE
 chmod +x "$work/bin/cmake"
-
-check() { # <description> <condition...>
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok: $description"
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $description"
-    failures=$((failures + 1))
-  fi
-}
 
 # <fail step or empty>: runs the script on a fresh cache; sets status, output, calls.
 run() {
@@ -76,5 +60,4 @@ check "success: three cmake steps" [ "$(wc -l < "$work/calls")" -eq 3 ]
 again=$(PATH="$work/bin:$PATH" KLEM_WXMSW_CACHE="$work/cache" TMPDIR="$work/tmp" CALLS="$work/calls" "$script" 2>/dev/null)
 check "second run: the cached prefix, nothing built" cached_without_building
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

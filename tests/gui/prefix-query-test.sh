@@ -3,13 +3,8 @@
 # it names the prefix the installer reads and says whether the game is there.
 #
 #   prefix-query-test.sh <klem_wine_prefix>
-set -u
 query=$1
-passed=0
-failures=0
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script-checks.sh"
 
 # A prefix in which the installer finds the game through the registry.
 make_game_prefix() {
@@ -38,9 +33,10 @@ printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t"%s"\n\t}\n\t"1"\n\t{\n\t\t
   "$work/home-library/.local/share/Steam" "$library" \
   > "$work/home-library/.local/share/Steam/steamapps/libraryfolders.vdf"
 
-# <description> <WINEPREFIX or - for unset> <HOME> <expected output> <expected status>
-check() {
-  local description=$1 wineprefix=$2 home=$3 expected=$4 expected_status=$5
+# <WINEPREFIX or - for unset> <HOME> <expected output> <expected status>:
+# whether the query answers so, and what it said when it does not.
+answers() {
+  local wineprefix=$1 home=$2 expected=$3 expected_status=$4
   local output status
   if [ "$wineprefix" = - ]; then
     output=$(env -u WINEPREFIX HOME="$home" "$query" 2>&1)
@@ -48,22 +44,17 @@ check() {
     output=$(WINEPREFIX=$wineprefix HOME="$home" "$query" 2>&1)
   fi
   status=$?
-  if [ "$output" = "$expected" ] && [ "$status" = "$expected_status" ]; then
-    echo "ok: $description"
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $description: printed '$output' with status $status, expected '$expected' with status $expected_status"
-    failures=$((failures + 1))
-  fi
+  [ "$output" = "$expected" ] && [ "$status" = "$expected_status" ] && return 0
+  echo "  printed '$output' with status $status, expected '$expected' with status $expected_status"
+  return 1
 }
 
-check "WINEPREFIX with the game" "$work/wine-game" "$work/home-steam" "$work/wine-game" 0
-check "WINEPREFIX without the game" "$work/wine-empty" "$work/home-steam" "$work/wine-empty" 1
-check "Steam's Proton prefix with the game" - "$work/home-steam" \
+check "WINEPREFIX with the game" answers "$work/wine-game" "$work/home-steam" "$work/wine-game" 0
+check "WINEPREFIX without the game" answers "$work/wine-empty" "$work/home-steam" "$work/wine-empty" 1
+check "Steam's Proton prefix with the game" answers - "$work/home-steam" \
   "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx" 0
-check "the game in another Steam library: the prefix beside it" - "$work/home-library" \
+check "the game in another Steam library: the prefix beside it" answers - "$work/home-library" \
   "$library/steamapps/compatdata/1222670/pfx" 0
-check "nothing anywhere: ~/.wine" - "$work/home-empty" "$work/home-empty/.wine" 1
+check "nothing anywhere: ~/.wine" answers - "$work/home-empty" "$work/home-empty/.wine" 1
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
