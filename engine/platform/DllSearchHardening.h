@@ -5,11 +5,12 @@
 // Windows the process restricts its DLL search path to System32 before any of
 // its own code runs (a static initialiser of the platform layer does this, ahead
 // of every other initialiser), so only libraries loaded by full path come from
-// elsewhere. Elsewhere this does nothing.
+// elsewhere. The Windows platform layer alone defines it: other systems have no
+// such search path to narrow.
 namespace platform
 {
 
-// Restricts the DLL search path of the process to System32. Safe to call more
+// Restricts the DLL search path of the process to System32 (Windows only). Safe to call more
 // than once; returns whether the restriction is in force.
 bool HardenDllSearchPath();
 
