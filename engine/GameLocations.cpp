@@ -188,13 +188,13 @@ std::optional<fs::path> FindGameDirectoryOnDrives()
 
 bool IsValidGameDirectory(const fs::path& directory)
 {
-    return fs::exists(directory / GameBinSubdirectory / GameExecutableName);
+    return platform::CurrentPlatform().Exists(directory / GameBinSubdirectory / GameExecutableName);
 }
 
 bool IsValidDocumentsDirectory(const fs::path& directory)
 {
     return std::all_of(DocumentsDirectoryMarkers.begin(), DocumentsDirectoryMarkers.end(),
-                       [&](const fs::path& marker) { return fs::exists(directory / marker); });
+                       [&](const fs::path& marker) { return platform::CurrentPlatform().Exists(directory / marker); });
 }
 
 fs::path GetSystemDirectoryPath()

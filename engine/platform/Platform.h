@@ -17,8 +17,9 @@
 // outside, and every removal or write go through this seam, because the
 // standard library answers them wrongly on one system or the other (it sees no
 // junctions on Windows, it blocks on a pipe, it writes through links). Path
-// arithmetic, listing a folder, creating folders and renaming an entry within
-// a folder already checked use std::filesystem directly.
+// arithmetic, comparing two paths for identity, listing a folder or walking
+// the payload (checked before the first copy), creating folders and renaming
+// an entry within a folder already checked use std::filesystem directly.
 namespace platform
 {
 
