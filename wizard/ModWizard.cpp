@@ -8,6 +8,7 @@
 #include "GameLocations.h"
 #include "PageLayout.h"
 #include "PathText.h"
+#include "RunningGame.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
 
@@ -15,6 +16,8 @@ namespace
 {
 namespace fs = std::filesystem;
 using wizard::CallEngine;
+
+const wizard::Message GameRunning{"Game Running", "The Sims 4 is running. Close the game, then click Retry."};
 
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
@@ -127,7 +130,19 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
         wizard::Notify(m_messages.directoriesMissing, wxICON_ERROR);
         return false;
     }
-    return wizard::Ask(this, m_messages.confirmRun);
+    return wizard::Ask(this, m_messages.confirmRun) && GameClosed();
+}
+
+// A game running from the chosen directory holds the files the run replaces
+// or removes: the user closes it and retries, or cancels and stays on the
+// directories page. A check that fails counts as no game running.
+template <typename Layout> bool ModWizard<Layout>::GameClosed()
+{
+    const fs::path gameDirectory = PathFromField(this->m_installDirText);
+    while (CallEngine([&] { return IsGameRunning(gameDirectory); }, false))
+        if (!wizard::AskRetry(this, GameRunning))
+            return false;
+    return true;
 }
 
 // The two wizards built on this flow.

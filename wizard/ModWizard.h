@@ -47,6 +47,7 @@ protected:
 private:
     void DetectDirectories();
     bool ConfirmDirectories();
+    bool GameClosed();
 
     const bool m_simulate;
     const DirectoryMessages m_messages;

@@ -11,6 +11,15 @@ bool Ask(wxWindow* parent, const Message& question)
     return dialog.ShowModal() != wxID_NO;
 }
 
+bool AskRetry(wxWindow* parent, const Message& warning)
+{
+    wxMessageDialog dialog(parent, wxGetTranslation(warning.text), wxGetTranslation(warning.caption),
+                           wxOK | wxCANCEL | wxICON_WARNING);
+    // Labels used as written, as those of the mode question are.
+    dialog.SetOKCancelLabels("Retry", "Cancel");
+    return dialog.ShowModal() == wxID_OK;
+}
+
 void Notify(const Message& notice, long style)
 {
     wxMessageBox(wxGetTranslation(notice.text), wxGetTranslation(notice.caption), style);

@@ -19,6 +19,9 @@ struct Message
 // A Yes/No question with parent as its parent; true unless answered No.
 bool Ask(wxWindow* parent, const Message& question);
 
+// A warning with Retry and Cancel buttons and parent as its parent; true for Retry.
+bool AskRetry(wxWindow* parent, const Message& warning);
+
 // An OK notice without a parent, with style (icon) bits.
 void Notify(const Message& notice, long style);
 

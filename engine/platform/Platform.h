@@ -122,6 +122,12 @@ public:
     // hostPath itself on Windows.
     virtual std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const = 0;
 
+    // Whether a running program was started from one of programFiles (paths
+    // as this machine names them): on Windows a process of the process list,
+    // elsewhere a process that Wine runs. A file counts however its path is
+    // spelled (case, links), since the comparison is of the files themselves.
+    virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
+
     // The file-system operations from here on have one definition for each
     // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object
     // shares, test platforms included, so that tests work on real trees.

@@ -16,6 +16,7 @@
 #include "platform/posix/PeImage.h"
 #include "platform/posix/VulkanProbe.h"
 #include "platform/posix/WinePrefix.h"
+#include "platform/posix/WineProcesses.h"
 #include "platform/posix/WineRegistry.h"
 
 namespace platform
@@ -179,6 +180,18 @@ public:
     fs::path HostPath(const fs::path& windowsPath) const override { return m_prefix.HostPath(windowsPath); }
 
     fs::path WindowsPath(const fs::path& hostPath) const override { return m_prefix.WindowsPath(hostPath); }
+
+    bool IsProgramRunning(const std::vector<fs::path>& programFiles) const override
+    {
+        std::vector<std::string> names;
+        for (const fs::path& file : programFiles)
+            names.push_back(file.filename().string());
+        for (const fs::path& running : posix::RunningProgramPaths("/proc", names, m_prefix))
+            for (const fs::path& file : programFiles)
+                if (posix::IsSameFile(running, file))
+                    return true;
+        return false;
+    }
 
 private:
     const fs::path m_home;

@@ -7,6 +7,7 @@
 
 #include <d3d11.h> // types only: the system d3d11.dll is reached through GetProcAddress
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <memory>
 #include <system_error>
@@ -118,6 +119,74 @@ private:
     ModuleHandle m_module;
 };
 
+struct HandleCloser
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// A file as Windows tells files apart: its volume and its index there.
+struct FileIdentity
+{
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+    }
+};
+
+// Empty when the file cannot be opened for its attributes.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
+{
+    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const Handle file(opened);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(file.get(), &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// The same file, or where either cannot be opened, the same path up to case.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const auto first = IdentityOf(a);
+    const auto second = IdentityOf(b);
+    if (first && second)
+        return *first == *second;
+    return EqualIgnoringCase(a.lexically_normal().native(), b.lexically_normal().native());
+}
+
+// The longest path Windows allows, in UTF-16 units with the terminating NUL.
+constexpr std::size_t LongPathCapacity = 32768;
+
+// The full path of the program a process runs; empty when the process cannot
+// be asked (it ended, or it belongs to the system).
+std::optional<std::filesystem::path> ProcessImagePath(DWORD processId)
+{
+    const HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (opened == nullptr)
+        return std::nullopt;
+    const Handle process(opened);
+    std::wstring path(LongPathCapacity, L'\0');
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
+        return std::nullopt;
+    path.resize(length);
+    return std::filesystem::path(path);
+}
+
 class WindowsPlatform : public Platform
 {
 public:
@@ -192,6 +261,28 @@ public:
     std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const override { return windowsPath; }
 
     std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const override { return hostPath; }
+
+    // The process list names each process's program file without its folder;
+    // only a process whose name matches is asked for its full path.
+    bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const override
+    {
+        const HANDLE opened = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (opened == INVALID_HANDLE_VALUE)
+            return false;
+        const Handle snapshot(opened);
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+            for (const std::filesystem::path& file : programFiles)
+            {
+                if (!EqualIgnoringCase(entry.szExeFile, file.filename().native()))
+                    continue;
+                const auto image = ProcessImagePath(entry.th32ProcessID);
+                if (image && IsSameFile(*image, file))
+                    return true;
+            }
+        return false;
+    }
 };
 
 // Runs ahead of every other static initialiser of the program (priority 101 is

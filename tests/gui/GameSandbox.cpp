@@ -29,12 +29,14 @@ private:
     std::int32_t m_answer;
 };
 
-// The native platform with the Direct3D answer replaced.
+// The native platform with the Direct3D answer replaced, and with the
+// running programs the sandbox names in place of the machine's.
 class AnsweringPlatform : public platform::Platform
 {
 public:
-    AnsweringPlatform(std::unique_ptr<platform::Platform> inner, std::int32_t answer)
-        : m_inner(std::move(inner)), m_answer(answer)
+    AnsweringPlatform(std::unique_ptr<platform::Platform> inner, std::int32_t answer,
+                      std::shared_ptr<const std::vector<fs::path>> runningPrograms)
+        : m_inner(std::move(inner)), m_answer(answer), m_runningPrograms(std::move(runningPrograms))
     {
     }
 
@@ -56,6 +58,15 @@ public:
     bool Exists(const fs::path& path) const override { return m_inner->Exists(path); }
     bool RemoveFile(const fs::path& path) const override { return m_inner->RemoveFile(path); }
 
+    bool IsProgramRunning(const std::vector<fs::path>& programFiles) const override
+    {
+        for (const fs::path& running : *m_runningPrograms)
+            for (const fs::path& file : programFiles)
+                if (running == file || SameDirectory(running, file))
+                    return true;
+        return false;
+    }
+
     platform::ModuleLoad LoadModule(const fs::path& path) const override
     {
         platform::ModuleLoad load = m_inner->LoadModule(path);
@@ -67,6 +78,7 @@ public:
 private:
     std::unique_ptr<platform::Platform> m_inner;
     std::int32_t m_answer;
+    std::shared_ptr<const std::vector<fs::path>> m_runningPrograms;
 };
 
 std::string DllBytes()
@@ -89,7 +101,9 @@ GameSandbox::GameSandbox(const SandboxOptions& options)
                      {"LC_ALL", std::nullopt},
                      {"LC_MESSAGES", std::nullopt}}),
       m_previousDirectory(fs::current_path()),
-      m_platform(std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer))
+      m_runningPrograms(std::make_shared<std::vector<fs::path>>()),
+      m_platform(std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer,
+                                                     m_runningPrograms))
 {
     BuildPrefix(options);
     BuildPayload();
@@ -99,6 +113,11 @@ GameSandbox::GameSandbox(const SandboxOptions& options)
 GameSandbox::~GameSandbox()
 {
     fs::current_path(m_previousDirectory);
+}
+
+void GameSandbox::SetRunningPrograms(std::vector<fs::path> programFiles)
+{
+    *m_runningPrograms = std::move(programFiles);
 }
 
 fs::path GameSandbox::GameDirectory() const

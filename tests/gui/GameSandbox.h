@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScopedEnvironment.h"
 #include "ScopedPlatform.h"
@@ -38,6 +39,10 @@ public:
     std::filesystem::path DocumentsDirectory() const;
     std::filesystem::path Root() const { return m_root.path(); }
 
+    // From now on the platform tells that a program runs from each of these
+    // files (and from no other).
+    void SetRunningPrograms(std::vector<std::filesystem::path> programFiles);
+
 private:
     void BuildPrefix(const SandboxOptions& options) const;
     void BuildPayload() const;
@@ -45,6 +50,7 @@ private:
     TempDir m_root;
     ScopedEnvironment m_environment;
     std::filesystem::path m_previousDirectory;
+    std::shared_ptr<std::vector<std::filesystem::path>> m_runningPrograms; // shared with the platform
     ScopedPlatform m_platform; // made after the environment it reads
 };
 

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
 #include "GameSandbox.h"
 #include "PathText.h"
+#include "TreeSnapshot.h"
 #include "WizardTesting.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +37,42 @@ const char* const GameInvalid = "Sims 4 Install Directory?";
 const char* const DocumentsInvalid = "What's up with the docs, doc?";
 const char* const FormIncomplete = "Form Incomplete";
 const char* const EngineError = "Error";
+
+const char* const GameRunning = "Game Running";
+
+// Answers the warning about the running game with answer (wxID_OK is Retry),
+// after doing meanwhile what the user does before answering.
+class ExpectGameRunning : public wxExpectModalBase<wxMessageDialog, ExpectGameRunning>
+{
+public:
+    explicit ExpectGameRunning(int answer, std::function<void()> meanwhile = {}, ShownMessage* shown = nullptr,
+                               wxString* retryLabel = nullptr)
+        : m_answer(answer), m_meanwhile(std::move(meanwhile)), m_shown(shown), m_retryLabel(retryLabel)
+    {
+        m_description = "message window \"" + wxString(GameRunning) + "\"";
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetCaption().utf8_string(), GameRunning);
+        if (m_shown)
+            *m_shown = {dialog->GetCaption(), dialog->GetMessage(), dialog->GetMessageDialogStyle(),
+                        dialog->GetParent(),  wxString(),           wxString(),
+                        dialog->GetCancelLabel()};
+        if (m_retryLabel)
+            *m_retryLabel = dialog->GetOKLabel();
+        if (m_meanwhile)
+            m_meanwhile();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::function<void()> m_meanwhile;
+    ShownMessage* m_shown;
+    wxString* m_retryLabel;
+};
 
 std::size_t Count(const std::string& text, const std::string& piece)
 {
@@ -274,5 +313,54 @@ TYPED_TEST(WizardFlowTest, BackFromTheLogPageDetectsAgainOverTheChosenDirectory)
     wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
     PressBack(this->wizard.get()); // asks nothing
     EXPECT_EQ(FieldText(this->wizard->m_installDirText), detected);
+}
+TYPED_TEST(WizardFlowTest, RunningGameIsAskedAboutUntilItIsClosedThenTheRunGoesOn)
+{
+    this->Build(SandboxOptions{}, 1);
+    this->EnterDirectories(); // asks nothing
+    this->wizard->Show(); // hidden windows are never made parents of a dialog
+    const fs::path game = this->sandbox->GameDirectory() / "Game" / "Bin" / "TS4_x64.exe";
+    this->sandbox->SetRunningPrograms({game});
+
+    ShownMessage warning;
+    wxString retry;
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES),
+                  ExpectGameRunning(wxID_OK), // Retry with the game still running: asked again
+                  ExpectGameRunning(wxID_OK, [this] { this->sandbox->SetRunningPrograms({}); }, &warning, &retry));
+    EXPECT_EQ(Utf8(warning.message), "The Sims 4 is running. Close the game, then click Retry.");
+    EXPECT_EQ(warning.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxOK | wxCANCEL | wxICON_WARNING);
+    EXPECT_EQ(warning.parent, this->wizard.get());
+    EXPECT_EQ(Utf8(retry), "Retry");
+    EXPECT_EQ(Utf8(warning.cancelLabel), "Cancel");
+    ASSERT_TRUE(this->OnLogPage());
+    EXPECT_EQ(Count(this->LogText(), TypeParam::RunStart), 1u) << this->LogText();
+}
+
+TYPED_TEST(WizardFlowTest, CancelWhileTheGameRunsStaysOnTheDirectoriesPageWithNothingChanged)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    // The game in DirectX 9 mode holds the same files.
+    const fs::path directX9 = this->sandbox->GameDirectory() / "Game" / "Bin" / "TS4_DX9_x64.exe";
+    WriteFile(directX9, "MZ");
+    this->sandbox->SetRunningPrograms({directX9});
+    const std::string gameField = FieldText(this->wizard->m_installDirText);
+    const auto before = Snapshot(this->sandbox->Root());
+
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES),
+                  ExpectGameRunning(wxID_CANCEL));
+    EXPECT_TRUE(this->OnDirectoriesPage());
+    EXPECT_EQ(this->LogText(), "");
+    EXPECT_EQ(FieldText(this->wizard->m_installDirText), gameField);
+    EXPECT_EQ(Snapshot(this->sandbox->Root()), before);
+}
+
+TYPED_TEST(WizardFlowTest, TheGameRunningFromAnotherFolderIsNoReasonToWait)
+{
+    this->Build(SandboxOptions{}, 1);
+    this->EnterDirectories(); // asks nothing
+    this->sandbox->SetRunningPrograms({this->sandbox->Root() / "Other Sims 4" / "Game" / "Bin" / "TS4_x64.exe"});
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
+    EXPECT_TRUE(this->OnLogPage());
 }
 } // namespace

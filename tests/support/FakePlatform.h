@@ -31,6 +31,7 @@ public:
         platform::D3D11DeviceRequest lastDeviceRequest;
         std::size_t lastRegistryBufferBytes = 0;
         int steamFolderQueries = 0;
+        std::vector<std::filesystem::path> lastRunningProgramQuery;
     };
 
     std::optional<std::vector<std::uint8_t>> registryData;   // the value in the native view
@@ -41,6 +42,7 @@ public:
     std::optional<std::filesystem::path> documents;
     std::optional<std::wstring> locale = L"en-US";
     std::optional<std::filesystem::path> systemDirectory;
+    std::vector<std::filesystem::path> runningPrograms; // the program files of running processes
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
     mutable Calls calls;
 
@@ -110,6 +112,15 @@ public:
             return std::filesystem::u8path(text);
         }
         return hostPath;
+    }
+
+    // Compares paths as written: the tests name the files the way the engine does.
+    bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const override
+    {
+        calls.lastRunningProgramQuery = programFiles;
+        return std::any_of(programFiles.begin(), programFiles.end(), [this](const std::filesystem::path& file) {
+            return std::find(runningPrograms.begin(), runningPrograms.end(), file) != runningPrograms.end();
+        });
     }
 
 private:

@@ -1,0 +1,20 @@
+#include "RunningGame.h"
+
+#include "GameLocations.h"
+#include "platform/Platform.h"
+
+namespace
+{
+const char* const DirectX9ExecutableName = "TS4_DX9_x64.exe";
+} // namespace
+
+std::vector<std::filesystem::path> GameExecutables(const std::filesystem::path& gameDirectory)
+{
+    const std::filesystem::path gameBin = gameDirectory / GameBinSubdirectory;
+    return {gameBin / GameExecutableName, gameBin / DirectX9ExecutableName};
+}
+
+bool IsGameRunning(const std::filesystem::path& gameDirectory)
+{
+    return platform::CurrentPlatform().IsProgramRunning(GameExecutables(gameDirectory));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+// The game's executables below its installation directory: TS4_x64.exe, and
+// TS4_DX9_x64.exe, which runs the game in DirectX 9 mode.
+std::vector<std::filesystem::path> GameExecutables(const std::filesystem::path& gameDirectory);
+
+// Whether the game runs from gameDirectory. A running game holds the DLL the
+// mod replaces, so neither procedure may start while it does.
+bool IsGameRunning(const std::filesystem::path& gameDirectory);
