@@ -71,7 +71,8 @@ bool Plant(const fs::path& root, const LinkTrap& trap)
     const fs::path link = Below(root, trap.link);
     fs::remove_all(link);
     fs::create_directories(link.parent_path());
-    return MakeLink(Below(root, trap.target), link, trap.folder);
+    return trap.folder ? MakeFolderLink(Below(root, trap.target), link)
+                       : MakeLink(Below(root, trap.target), link, false);
 }
 } // namespace
 
@@ -86,6 +87,9 @@ TEST_P(InstallLinkTraps, NothingOutsideTheChosenFoldersChanges)
     InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
 
     EXPECT_EQ(Snapshot(this->home), home);
+    if (trap.stoppedAt == nullptr && trap.folder && RunningUnderWine())
+        GTEST_SKIP() << "Wine removes no link to a folder (RemoveDirectoryW follows it), so the installation stops "
+                        "there; the home folder was checked unchanged";
     if (trap.stoppedAt != nullptr)
     {
         ASSERT_GE(log.lines.size(), 2u);

@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "RunningUnderWine.h"
+
 // Tests that change machine-wide state (the game's registry key, drives, the
-// documents folder) run only inside a Wine prefix made for the test run.
-inline bool RunningUnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
+// documents folder) run only inside a Wine prefix made for the test run: they
+// check RunningUnderWine() first.
 
 // The folder of the running test program, where its helper DLLs are built.
 inline std::filesystem::path ProgramFolder()
