@@ -2,6 +2,9 @@
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/msgout.h>
+
+#include "CommandLineOptions.h"
 
 namespace
 {
@@ -21,16 +24,25 @@ bool KLEMInstaller::OnInit()
     return wxApp::OnInit();
 }
 
+// Every option is declared, those of a run without a window too, so that the
+// usage text lists them all.
 void KLEMInstaller::OnInitCmdLine(wxCmdLineParser& parser)
 {
     wxApp::OnInitCmdLine(parser);
-    parser.AddOption("m", "mode", "Choose the mode the installer runs in.", wxCMD_LINE_VAL_STRING, 0);
-    parser.AddSwitch("s", "simulate", "Do a simulated run of the (un)installation.", 0);
+    for (const CommandLineOption& option : CommandLineOptions)
+    {
+        if (option.valueName)
+            parser.AddOption(option.shortName, option.longName, option.description, wxCMD_LINE_VAL_STRING, 0);
+        else
+            parser.AddSwitch(option.shortName, option.longName, option.description, 0);
+    }
 }
 
 bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     if (!wxApp::OnCmdLineParsed(parser))
+        return false;
+    if (!OnlyWizardOptions(parser))
         return false;
 
     int mode = ModeFromCommandLine(parser);
@@ -58,6 +70,22 @@ void KLEMInstaller::RunChosenWizard(int mode, unsigned int simulate)
         m_uninstallWizard->RunWizard(m_uninstallWizard->m_pages[0]);
         m_uninstallWizard.reset();
     }
+}
+
+bool OnlyWizardOptions(wxCmdLineParser& parser)
+{
+    for (const CommandLineOption& option : CommandLineOptions)
+    {
+        wxString value;
+        const bool found = option.valueName ? parser.Found(option.longName, &value) : parser.Found(option.longName);
+        if (option.unattendedOnly && found)
+        {
+            wxMessageOutput::Get()->Printf("The option --%s works only with --unattended.\n", option.longName);
+            parser.Usage();
+            return false;
+        }
+    }
+    return true;
 }
 
 int ModeFromCommandLine(const wxCmdLineParser& parser)

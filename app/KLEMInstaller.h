@@ -30,6 +30,11 @@ private:
     void RunChosenWizard(int mode, unsigned int simulate);
 };
 
+// False, after the usage text, when the command line holds an option of a run
+// without a window: the wizard has no use for it, and the run without a window
+// never reaches the toolkit.
+bool OnlyWizardOptions(wxCmdLineParser& parser);
+
 // The outcome of the mode choice as a dialog result: wxID_YES installs,
 // wxID_NO uninstalls, wxID_CANCEL runs no wizard.
 int ModeFromCommandLine(const wxCmdLineParser& parser);

@@ -1,9 +1,46 @@
-// The program's entry point. The toolkit's main() built here turns its debug
-// support off: assertions silent, debug-level messages dropped.
+// The program's entry point. A run without a window (--unattended) is
+// dispatched before the toolkit starts, so that it needs no display and
+// never touches the GUI toolkit; every other run is the toolkit's, with its
+// debug support turned off: assertions silent, debug-level messages dropped.
 #ifndef NDEBUG
 #define NDEBUG
 #endif
 
-#include "KLEMInstaller.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-wxIMPLEMENT_APP(KLEMInstaller);
+#include "KLEMInstaller.h"
+#include "UnattendedCommandLine.h"
+#include "UnattendedRun.h"
+
+#ifdef _WIN32
+#include "WindowsConsole.h"
+#endif
+
+wxIMPLEMENT_WX_THEME_SUPPORT
+wxIMPLEMENT_APP_NO_MAIN(KLEMInstaller);
+
+#ifdef _WIN32
+extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, wxCmdLineArgType commandLine,
+                              int showCommand)
+{
+    const std::vector<std::string> arguments = WideCommandLineArguments();
+    if (IsUnattendedRun(arguments))
+    {
+        const ParentConsole console;
+        return RunUnattended(arguments, std::cout, std::cerr);
+    }
+    wxDISABLE_DEBUG_SUPPORT();
+    return wxEntry(instance, previousInstance, commandLine, showCommand);
+}
+#else
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (IsUnattendedRun(arguments))
+        return RunUnattended(arguments, std::cout, std::cerr);
+    wxDISABLE_DEBUG_SUPPORT();
+    return wxEntry(argc, argv);
+}
+#endif

@@ -55,7 +55,7 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
 }
 } // namespace
 
-void InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                 InstallLogger* logger)
 {
     logger->Info("Sims 4 Install Dir: ", PathToUtf8(gameDirectory));
@@ -70,10 +70,11 @@ void InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Installer failed!: ", failure, validity, logger);
-        return;
+        return false;
     }
     logger->LogInfo("Installation complete. Looks like everything worked ok.");
     if (HasFlag(flags, InstallFlags::Simulate))
         logger->LogSimulation(
             "Simulate: This is the end of the simulated installation. Absolutely nothing was changed.");
+    return true;
 }

@@ -34,7 +34,7 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
 }
 } // namespace
 
-void UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                   InstallLogger* logger)
 {
     logger->LogInfo("Uninstalling KLEM...");
@@ -46,10 +46,11 @@ void UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirect
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Uninstaller failed!: ", failure, validity, logger);
-        return;
+        return false;
     }
     logger->LogInfo("Uninstallation complete. Thanks for trying KLEM.");
     if (HasFlag(flags, InstallFlags::Simulate))
         logger->LogSimulation(
             "Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed.");
+    return true;
 }

@@ -92,22 +92,22 @@ LogWidget::~LogWidget()
 
 void LogWidget::LogInfo(const std::string& message)
 {
-    Append(FaceOpening + ">", message, LineEnd);
+    Append(LogLevel::Info, FaceOpening + ">", message, LineEnd);
 }
 
 void LogWidget::LogWarning(const std::string& message)
 {
-    Append(FaceOpening + " color=\"#ffaa00\">", message, LineEnd);
+    Append(LogLevel::Warning, FaceOpening + " color=\"#ffaa00\">", message, LineEnd);
 }
 
 void LogWidget::LogError(const std::string& message)
 {
-    Append(FaceOpening + " color=\"#ff0000\"><b>", message, "</b>" + LineEnd);
+    Append(LogLevel::Error, FaceOpening + " color=\"#ff0000\"><b>", message, "</b>" + LineEnd);
 }
 
 void LogWidget::LogSimulation(const std::string& message)
 {
-    Append(FaceOpening + " color=\"#aa55ff\"><i>", message, "</i>" + LineEnd);
+    Append(LogLevel::Simulation, FaceOpening + " color=\"#aa55ff\"><i>", message, "</i>" + LineEnd);
 }
 
 wxString LogWidget::PageSource() const
@@ -115,10 +115,9 @@ wxString LogWidget::PageSource() const
     return m_document;
 }
 
-wxString LogWidget::ToText()
+wxString LogWidget::ToText() const
 {
-    Render();
-    return m_htmlWindow->ToText();
+    return wxString::FromUTF8(m_plainText.data(), m_plainText.size());
 }
 
 void LogWidget::OnSaveLog(wxCommandEvent&)
@@ -148,11 +147,13 @@ void LogWidget::OnCopyLog(wxCommandEvent&)
     wxTheClipboard->Close();
 }
 
-void LogWidget::Append(const std::string& opening, const std::string& message, const std::string& closing)
+void LogWidget::Append(LogLevel level, const std::string& opening, const std::string& message,
+                       const std::string& closing)
 {
     m_document += opening;
     m_document += LogMessageMarkup(message);
     m_document += closing;
+    m_plainText += m_plainLines.Continue(level, message);
     ScheduleRender();
 }
 
@@ -206,6 +207,5 @@ void LogWidget::WriteLogFile(const wxString& path)
         notice.ShowModal();
         return;
     }
-    const std::string bytes = ToText().utf8_string();
-    stream.WriteAll(bytes.data(), bytes.size());
+    stream.WriteAll(m_plainText.data(), m_plainText.size());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "InstallLogger.h"
+#include "LogText.h"
 #include "UI_LogWidget.h"
 
 // The GUI's InstallLogger: every message becomes one line of an HTML document,
@@ -10,9 +11,9 @@
 //
 // The document only ever grows. It is kept here and handed to the HTML window
 // at most once per turn of the event loop, because re-parsing the whole
-// document for every message makes a long log quadratic. Whatever reads the
-// rendered log (the plain text, save and copy) brings the window up to date
-// first.
+// document for every message makes a long log quadratic. Copy and save take
+// the plain text of the log (LogText.h), the text the window renders, kept
+// beside the document as the messages come.
 class LogWidget : public UI_LogWidget, public InstallLogger
 {
 public:
@@ -28,15 +29,15 @@ public:
 
     // The log document: HTML source with every message logged so far.
     wxString PageSource() const;
-    // The rendered log as plain text, one message per line.
-    wxString ToText();
+    // The log as plain text, one message per line, as the window renders it.
+    wxString ToText() const;
 
 protected:
     void OnSaveLog(wxCommandEvent& event) override;
     void OnCopyLog(wxCommandEvent& event) override;
 
 private:
-    void Append(const std::string& opening, const std::string& message, const std::string& closing);
+    void Append(LogLevel level, const std::string& opening, const std::string& message, const std::string& closing);
     void ScheduleRender();
     void Render();
     wxString ClosedDocument() const;
@@ -44,6 +45,8 @@ private:
     void WriteLogFile(const wxString& path);
 
     wxString m_document;
+    PlainLogText m_plainLines;
+    std::string m_plainText; // UTF-8
     bool m_renderPending = false;
 };
 

@@ -21,7 +21,8 @@
 #
 # --virtual-display starts the installer on a virtual X display (Xvfb) when
 # there is no display. Other arguments go to the installer, e.g. --simulate
-# or --mode install.
+# or --mode install; with --unattended it runs without a window and needs no
+# display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KLEM_BUILD_DIR:-$root/build/linux}
@@ -43,8 +44,15 @@ log "building"
 cmake --build "$build" -j2 --target KLEMInstaller klem_wine_prefix klem_demo_dll
 installer=$build/app/KLEMInstaller
 
+# A run without a window (--unattended) needs no display at all.
+unattended=0
+for argument in "$@"; do
+  [ "$argument" = -- ] && break
+  [ "$argument" = --unattended ] && unattended=1
+done
+
 launch=()
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ "$unattended" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if [ "$virtual_display" = 0 ]; then
     echo "The installer is a graphical program and there is no display (DISPLAY is not set)." >&2
     echo "Built: $installer" >&2

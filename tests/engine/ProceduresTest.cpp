@@ -11,7 +11,7 @@ using ProceduresTest = ProcedureSandbox;
 
 TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
 {
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << "ran to its end";
 
     const fs::path bin = game / "Game" / "Bin" / "";
     const fs::path settingsRow = docs / "KLEM/Settings.ini";
@@ -108,7 +108,7 @@ TEST_F(ProceduresTest, APayloadDllThatDoesNotLoadStopsBeforeAnythingIsCopied)
     platform->modules[payload / "d3d11.dll"].errorCode = 193;
     const auto before = Snapshot(root);
 
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << "stopped";
 
     EXPECT_EQ(Snapshot(root), before);
     const Lines ending = {
@@ -190,7 +190,7 @@ TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
     const std::string options = ReadFile(docs / "Options.ini"), backup = ReadFile(docs / "Options.ini.backup");
     log.lines.clear();
 
-    UninstallMod(game, docs, InstallFlags::None, &log);
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log)) << "ran to its end";
 
     EXPECT_EQ(log.lines.front(), Info("Uninstalling KLEM..."));
     EXPECT_EQ(log.lines[1], Info(BuiltOn()));
@@ -204,7 +204,7 @@ TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
 TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledFailsAtTheFirstRow)
 {
     const auto before = Snapshot(root);
-    UninstallMod(game, docs, InstallFlags::None, &log);
+    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &log)) << "stopped";
 
     EXPECT_EQ(Snapshot(root), before);
     const fs::path dll = game / "Game" / "Bin" / "" / "d3d11.dll";

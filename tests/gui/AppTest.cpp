@@ -143,3 +143,41 @@ TEST(CommandLine, DeclaresModeAndSimulateAfterTheToolkitsOwnEntries)
     EXPECT_NE(usage.find("Do a simulated run of the (un)installation."), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+TEST(CommandLine, UsageListsTheOptionsOfARunWithoutAWindowAfterTheWizardsOwn)
+{
+    wxCmdLineParser parser(wxString("--help"));
+    TheInstaller().OnInitCmdLine(parser);
+    const std::string usage = Utf8(parser.GetUsageString());
+    std::size_t previous = usage.find("-s, --simulate");
+    ASSERT_NE(previous, std::string::npos) << usage;
+    for (const char* const option : {"--unattended", "--game-dir=<str>", "--documents-dir=<str>", "--keep-options",
+                                     "--yes", "--log=<str>"})
+    {
+        // Each listed after the one before it (the summary line at the top names them too).
+        const std::size_t at = usage.find(option, previous);
+        ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
+        previous = at;
+    }
+}
+
+TEST(CommandLine, AnOptionOfARunWithoutAWindowEndsTheWizardsRunWithTheUsage)
+{
+    GameSandbox sandbox;
+    for (const char* const commandLine :
+         {"--mode install --keep-options", "--game-dir somewhere", "--yes", "--log=x.txt", "--documents-dir d"})
+    {
+        SCOPED_TRACE(commandLine);
+        TestInstaller& app = TheInstaller();
+        wxCmdLineParser parser{wxString(commandLine)};
+        app.OnInitCmdLine(parser);
+        ASSERT_EQ(parser.Parse(false), 0);
+        app.exitCalls = 0;
+        // No dialog and no wizard: an unexpected one fails the test.
+        EXPECT_FALSE(app.OnCmdLineParsed(parser));
+        EXPECT_EQ(app.exitCalls, 0);
+    }
+}
+} // namespace

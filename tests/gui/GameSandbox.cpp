@@ -163,6 +163,12 @@ void GameSandbox::BuildPayload() const
     WriteFile(Payload() / "KLEM Mod" / "KLEM.package", "package");
 }
 
+std::unique_ptr<platform::Platform> SandboxPlatform(std::int32_t direct3DAnswer)
+{
+    return std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), direct3DAnswer,
+                                               std::make_shared<std::vector<fs::path>>());
+}
+
 bool SameDirectory(const fs::path& a, const fs::path& b)
 {
     std::error_code error;

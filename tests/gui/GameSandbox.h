@@ -54,5 +54,10 @@ private:
     ScopedPlatform m_platform; // made after the environment it reads
 };
 
+// The native platform, made from the environment as it is now, with Direct3D
+// 11 answering direct3DAnswer and no program running: a sandbox's platform
+// for a prefix that the test lays out itself.
+std::unique_ptr<platform::Platform> SandboxPlatform(std::int32_t direct3DAnswer);
+
 // Where the engine finds a directory field's path: the same directory.
 bool SameDirectory(const std::filesystem::path& a, const std::filesystem::path& b);

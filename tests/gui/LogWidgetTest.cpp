@@ -229,6 +229,45 @@ TEST_F(LogWidgetTest, EveryLevelIsShownInAFixedWidthFace)
     }
 }
 
+// The plain text that copy and save take is kept apart from the HTML window;
+// it must read exactly as the window renders the same messages, whatever they
+// hold and at whichever level.
+TEST(LogPlainText, ReadsExactlyAsTheWindowRendersTheSameMessages)
+{
+    const std::vector<std::vector<std::string>> logs = {
+        {"one", "two"},
+        {"", "after an empty first message"},
+        {"before an empty message", "", "after it"},
+        {"before an empty last message", ""},
+        {"   ", "\t\r\n", "between blank ones", " "},
+        {"  leading and trailing  ", "runs \t\t of\r\n spaces", "ends in a line break\n"},
+        {"Les\xC2\xA0Sims\xC2\xA0" "4", "\xC2\xA0", "a \xC2\xA0 b", "x\xC2\xA0\xC2\xA0"},
+        {"&amp; <b>bold?</b> \"quoted\" 'single' &lt;"},
+        {"Fran\xC3\xA7" "ais \xE6\x97\xA5 \xF0\x9F\x98\x80 \xE2\x80\x83wide space"},
+        {"C:\\bad \xFF byte \xC3\xA9", "cut \xE2\x82 off", "overlong \xC0\xAF", "\x80 lone"},
+        {"\xF4\x80\x80\x81 reserved \xFF"},
+        {"vertical\vtab and form\ffeed"},
+    };
+    using Log = void (InstallLogger::*)(const std::string&);
+    const Log levels[] = {&InstallLogger::LogInfo, &InstallLogger::LogWarning, &InstallLogger::LogError,
+                          &InstallLogger::LogSimulation};
+    for (const auto& messages : logs)
+        for (std::size_t first = 0; first < std::size(levels); ++first)
+        {
+            auto* const frame = new wxFrame(nullptr, wxID_ANY, "log");
+            auto* const log =
+                new TestableLogWidget(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "");
+            // Every level in turn, starting at a different one each time.
+            for (std::size_t i = 0; i < messages.size(); ++i)
+                (static_cast<InstallLogger&>(*log).*levels[(first + i) % std::size(levels)])(messages[i]);
+            RunPendingEvents();
+            const std::string rendered = Utf8(log->m_htmlWindow->ToText());
+            EXPECT_EQ(Utf8(log->ToText()), rendered) << "first level " << first << ", first message \""
+                                                     << messages[0] << "\"";
+            delete frame;
+        }
+}
+
 TEST_F(LogWidgetTest, DeletingThroughTheLoggerInterfaceRemovesThePanel)
 {
     log->LogInfo("bye");

@@ -39,6 +39,14 @@ check "--help ends by itself (status $status)" test "$status" -ne 124
 check "--help prints the usage with both options" grep -q -- "-m, --mode=<str>.*" <<<"$output"
 check "--help lists --simulate" grep -q -- "-s, --simulate" <<<"$output"
 
+for option in --unattended --game-dir --documents-dir --keep-options --yes --log; do
+  check "--help lists $option" grep -q -- "^ *$option" <<<"$output"
+done
+
+usage_run --game-dir somewhere --mode install
+check "an option of a run without a window ends the wizard's run by itself (status $status)" test "$status" -ne 124
+check "... saying it needs --unattended" grep -q -- "--game-dir works only with --unattended" <<<"$output"
+
 usage_run --no-such-option
 check "an unknown option ends by itself (status $status)" test "$status" -ne 124
 check "an unknown option is reported" grep -q "no-such-option" <<<"$output"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// How a run without a window ends.
+enum UnattendedExitStatus : int
+{
+    ProcedureCompleted = 0,
+    ProcedureFailed = 1, // failed, or stopped where the wizard would have asked
+    BadUsage = 2,        // a bad command line, or a directory that could not be found
+};
+
+// Installs or uninstalls without a window and without the toolkit, as the
+// arguments (those after the program's name, UTF-8) say: the steps and checks
+// of the wizard, with the safe answer (stop) to each of its questions unless
+// --yes is given. The log goes to out, a problem with the command line to
+// errors. Returns the exit status.
+int RunUnattended(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
