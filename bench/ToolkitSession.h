@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include "LogWidget.h"
 
@@ -64,6 +66,20 @@ public:
     {
         wxTheApp->ProcessPendingEvents();
         m_frame->Update();
+    }
+
+    // Handles the window system's messages for a while, so that the window is
+    // as settled as a wizard page already on screen, and a timing that follows
+    // does not share the machine with the work of mapping a new window.
+    void Settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        Display();
     }
 
 private:
