@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include "WindowsConsole.h"
+#else
+#include <csignal>
 #endif
 
 wxIMPLEMENT_WX_THEME_SUPPORT
@@ -39,7 +41,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (IsUnattendedRun(arguments))
+    {
+        // A reader of the output that goes away must not end the run halfway
+        // through the changes: writing then fails, and the run goes on.
+        std::signal(SIGPIPE, SIG_IGN);
         return RunUnattended(arguments, std::cout, std::cerr);
+    }
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);
 }

@@ -76,6 +76,14 @@ check "... and Options.ini edited" grep -q "forcedx9 = 0" "$documents/Options.in
 sed 's/^[a-z]*: //' "$work/out" | head -c -1 >"$work/expected.log"
 check "... the log file holding the messages as the log panel saves them" cmp -s "$work/expected.log" "$work/install.log"
 
+# A reader that goes away early (here after the first line) must not end the
+# run halfway through: it completes, and its log file is whole.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$installer" --unattended --mode install --yes --log "$work/piped.log" \
+  | head -n 1 >/dev/null
+statuses=("${PIPESTATUS[@]}")
+check "a closed standard output does not end the run (status ${statuses[0]})" test "${statuses[0]}" = 0
+check "... which logs to its end" grep -q "Installation complete. Looks like everything worked ok.$" "$work/piped.log"
+
 check "--keep-options leaves Options.ini untouched (status 0)" runs_with 0 --unattended -m install --yes --keep-options
 check "... no edit logged" bash -c "! grep -q 'Modifying Sims 4 Options.ini' '$work/out'"
 

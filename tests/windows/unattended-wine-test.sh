@@ -77,6 +77,13 @@ check "... and Options.ini edited" grep -q "forcedx9 = 0" "$documents/Options.in
 sed 's/^[a-z]*: //' "$work/out" | head -c -1 >"$work/expected.log"
 check "... the log file holding the messages as the log panel saves them" cmp -s "$work/expected.log" "$work/install.log"
 
+# A reader that goes away early must not end the run halfway through.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 wine "$installer" --unattended --mode install --yes --keep-options \
+  "${directories[@]}" --log "$(windows_path "$work/piped.log")" 2>/dev/null | head -n 1 >/dev/null
+statuses=("${PIPESTATUS[@]}")
+check "a closed standard output does not end the run (status ${statuses[0]})" test "${statuses[0]}" = 0
+check "... which logs to its end" grep -q "Installation complete. Looks like everything worked ok.$" "$work/piped.log"
+
 mkdir -p "$work/elsewhere"
 check "a given directory that does not look right stops the run (status 1)" \
   runs_with 1 --unattended --mode uninstall --game-dir "$(windows_path "$work/elsewhere")" \
