@@ -36,6 +36,11 @@ bool IsRealDirectory(const fs::path& path)
     return System().KindOf(path) == platform::EntryKind::Directory;
 }
 
+bool IsLink(const fs::path& path)
+{
+    return System().KindOf(path) == platform::EntryKind::Link;
+}
+
 std::string Quote(const fs::path& path)
 {
     return "\"" + PathToUtf8(path) + "\"";
@@ -94,8 +99,13 @@ bool LiesWithin(const fs::path& inner, const fs::path& outer)
 // The directories whose copy is under way, outermost first.
 using OpenDirectories = std::vector<fs::path>;
 
-bool LeadsBackIntoCopy(const fs::path& directory, const OpenDirectories& open)
+// Only a link leads back: below the outermost folder, a walk that has passed
+// none is a tree, and comparing each folder with its ancestors (which opens
+// both on Windows) is left for the folders at or below a link.
+bool LeadsBackIntoCopy(const fs::path& directory, bool reachedThroughLink, const OpenDirectories& open)
 {
+    if (!reachedThroughLink)
+        return false;
     for (const auto& ancestor : open)
         if (fs::equivalent(directory, ancestor))
             return true;
@@ -141,12 +151,15 @@ void ReplaceFile(const fs::path& source, const fs::path& destination, const Dest
 
 // How one entry of a copy is reached. Each entry's state is asked for once:
 // the walk knows from the folder listing whether a source entry is a folder,
-// and from the first file of a folder that the folder now exists.
+// from the first file of a folder that the folder now exists, and that the
+// entries of a folder which was not there before its copy are not there either.
 struct Entry
 {
     std::optional<bool> sourceIsDirectory; // unknown for the outermost entry
     bool parentExists = false;
     bool outermost = true;
+    bool destinationMissing = false; // its folder did not exist when the copy of the folder began
+    bool belowLink = false;          // a folder on the way to it from the outermost entry is a link
 };
 
 void CopyPathWithin(const fs::path& source, const fs::path& destination, const Entry& entry, FileOpFlags flags,
@@ -158,7 +171,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
         return;
     }
     logger->Info("Copying \"", PathToUtf8(source), "\" to \"", PathToUtf8(destination), "\"");
-    Destination found = Inspect(destination);
+    Destination found = entry.destinationMissing ? Destination{} : Inspect(destination);
     // Below an outermost entry that is not the source itself, no entry can be.
     if (entry.outermost && IsSourceItself(source, found, destination))
     {
@@ -197,14 +210,16 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
     // A link that the pre-step removed is only gone outside a simulation.
     if (found.kind == platform::EntryKind::Link && !(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
         throw InstallError("Unable to install: " + Quote(destination) + " is a link");
-    if (LeadsBackIntoCopy(source, open))
+    const bool throughLink = entry.belowLink || IsLink(source);
+    if (LeadsBackIntoCopy(source, throughLink, open))
         throw InstallError("Unable to copy directory: it holds a link back into itself");
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
     open.push_back(source);
     bool destinationExists = found.kind == platform::EntryKind::Directory;
+    const bool destinationWasMissing = found.kind == platform::EntryKind::Missing;
     for (const auto& child : fs::directory_iterator(source))
     {
-        const Entry childEntry{child.is_directory(), destinationExists, false};
+        const Entry childEntry{child.is_directory(), destinationExists, false, destinationWasMissing, throughLink};
         CopyPathWithin(child.path(), destination / child.path().filename(), childEntry, flags, logger, open);
         destinationExists = true; // the child made it, or raised
     }

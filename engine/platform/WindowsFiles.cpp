@@ -5,8 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -213,8 +217,56 @@ void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) c
         RaiseLastError("write", newFile);
 }
 
+namespace
+{
+// The full path that the system makes of path; empty when it cannot.
+std::wstring FullPath(const fs::path& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) // too long for the first guess: length is the size it needs
+    {
+        full.assign(length, L'\0');
+        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return {};
+    full.resize(length);
+    return full;
+}
+
+// Renames from over to through a handle of from itself (a link there is
+// renamed, not followed). MoveFileExW also asks what from is before it
+// renames it: one more call into the system per file (under Wine, one more
+// round trip to its server), which this way saves. False when this way fails,
+// for whatever reason: renaming by name then says why.
+bool RenameThroughHandle(const fs::path& from, const fs::path& to)
+{
+    const std::wstring target = FullPath(to);
+    if (target.empty())
+        return false;
+    const HANDLE opened = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    const FileHandle file(opened);
+    // The name follows the structure; the buffer leaves room for its terminator.
+    const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
+    return SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
+}
+} // namespace
+
 void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
+    if (!flush && RenameThroughHandle(from, to))
+        return;
     // Write-through: the call returns once the file and its new name are on the disk.
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), flags))
