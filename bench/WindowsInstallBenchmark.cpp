@@ -60,6 +60,9 @@ struct HandleCloser
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
+// Where the game keeps its documents, below the user's folder.
+const fs::path GameDocuments = fs::path("Documents") / "Electronic Arts" / "The Sims 4";
+
 // A game folder and a documents folder as a new user has them.
 struct Target
 {
@@ -69,7 +72,7 @@ struct Target
 
 Target MakeTarget(const fs::path& root)
 {
-    Target target{root / "The Sims 4", root / "Documents" / "Electronic Arts" / "The Sims 4"};
+    Target target{root / "The Sims 4", root / GameDocuments};
     WriteFile(target.game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
     fs::create_directories(target.documents / "Mods");
     WriteFile(target.documents / "Options.ini", "[options]\nforcedx9 = 1\n");
@@ -223,16 +226,23 @@ int Compare(const fs::path& payload, const fs::path& installer, const fs::path& 
     for (int run = 0; run < runs; ++run)
     {
         const fs::path root = work / ("run" + std::to_string(run));
+        // The other ways write as deep as the installation does: under Wine every
+        // folder on a file's path costs each call that names the file.
+        const auto folderFor = [&](const char* way) {
+            const fs::path folder = root / way / GameDocuments / "Mods";
+            fs::create_directories(folder.parent_path());
+            return folder;
+        };
         const std::vector<std::function<void()>> ways = {
             [&] {
                 // NSIS takes the folder after /D= as it stands, to the end of the line.
-                const fs::path folder = root / "nsis";
+                const fs::path folder = folderFor("nsis");
                 nsis.seconds.push_back(TimeProgram(Quoted(installer) + L" /S /D=" + folder.wstring()));
                 if (run == 0)
                     RequireAllFiles(folder, payloadFiles, "The NSIS installer");
             },
             [&] {
-                const fs::path folder = root / "xcopy";
+                const fs::path folder = folderFor("xcopy");
                 copy.seconds.push_back(
                     TimeProgram(Quoted(xcopy) + L" /E /I /Q " + Quoted(payload) + L" " + Quoted(folder)));
                 if (run == 0)
