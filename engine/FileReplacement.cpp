@@ -34,17 +34,15 @@ std::string Quote(const fs::path& path)
     return "\"" + PathToUtf8(path) + "\"";
 }
 
-// Writes through write into the temporary name, then renames it over destination.
-void ReplaceThrough(const fs::path& destination, bool destinationIsLink, bool flush, const fs::path* source,
-                    const std::function<void(const fs::path&)>& write)
+// Puts destination in place through place, given the temporary name: on a
+// failure the temporary file is removed and the error raised as InstallError.
+void ReplaceThrough(const fs::path& destination, const fs::path* source,
+                    const std::function<void(const fs::path&)>& place)
 {
     const fs::path partial = PartialPathFor(destination);
     try
     {
-        write(partial); // the platform removes a leftover of an interrupted run
-        if (destinationIsLink)
-            System().RemoveFile(destination); // replaced as itself, never followed
-        System().RenameOver(partial, destination, flush);
+        place(partial); // the platform removes a leftover of an interrupted run
     }
     catch (const platform::FileInUseError&)
     {
@@ -61,6 +59,18 @@ void ReplaceThrough(const fs::path& destination, bool destinationIsLink, bool fl
     }
 }
 
+// Writes through write into the temporary name, then renames it over destination.
+void WriteThenRename(const fs::path& destination, bool destinationIsLink, bool flush, const fs::path* source,
+                     const std::function<void(const fs::path&)>& write)
+{
+    ReplaceThrough(destination, source, [&](const fs::path& partial) {
+        write(partial);
+        if (destinationIsLink)
+            System().RemoveFile(destination); // replaced as itself, never followed
+        System().RenameOver(partial, destination, flush);
+    });
+}
+
 bool IsLink(const fs::path& path)
 {
     return System().KindOf(path) == platform::EntryKind::Link;
@@ -74,20 +84,26 @@ fs::path PartialPathFor(const fs::path& destination)
 
 void ReplaceWithCopy(const fs::path& source, const fs::path& destination, Replacing found)
 {
-    const bool flush = found != Replacing::Nothing;
-    ReplaceThrough(destination, found == Replacing::Link, flush, &source,
-                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial, flush); });
+    if (found == Replacing::Nothing)
+    {
+        ReplaceThrough(destination, &source, [&](const fs::path& partial) {
+            System().CopyToNewFileAndRename(source, partial, destination);
+        });
+        return;
+    }
+    WriteThenRename(destination, found == Replacing::Link, true, &source,
+                    [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
 }
 
 void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
 {
-    ReplaceThrough(destination, IsLink(destination), true, &source,
-                   [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
+    WriteThenRename(destination, IsLink(destination), true, &source,
+                    [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
 }
 
 void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
 {
-    ReplaceThrough(destination, IsLink(destination), true, nullptr, [&](const fs::path& partial) {
+    WriteThenRename(destination, IsLink(destination), true, nullptr, [&](const fs::path& partial) {
         System().WriteNewFile(partial, bytes);
         std::error_code unreadable;
         const auto kept = fs::status(destination, unreadable);

@@ -176,6 +176,14 @@ public:
     // system refuses because the file at to is in use, the filesystem
     // library's error for any other refusal.
     virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush) const;
+
+    // CopyToNewFile then RenameOver, neither flushed: the copy for a
+    // destination where nothing is. On Windows the file is written and renamed
+    // through one handle, which saves the system a second open of it for
+    // every file of a payload. Raises as the two do; newFile may be left
+    // behind, for the caller to remove.
+    virtual void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
+                                        const std::filesystem::path& destination) const;
 };
 
 // A replacement refused because a program holds the file open (on Windows, a

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -18,9 +19,14 @@ namespace platform
 {
 namespace
 {
-// Large enough that a payload file takes a handful of calls, small enough to
-// live on the heap once per copy without notice.
-constexpr std::size_t CopyChunkBytes = 256 * 1024;
+// The buffer for copying a file of size bytes: the whole file when it is
+// small (a buffer filled and not used costs as much as the copy of a small
+// file), otherwise a size that takes a large file in a handful of calls.
+std::size_t ChunkBytesFor(off_t size)
+{
+    constexpr off_t largest = 256 * 1024;
+    return static_cast<std::size_t>(std::clamp<off_t>(size, 1, largest));
+}
 
 [[noreturn]] void RaiseErrno(const char* operation, const fs::path& path)
 {
@@ -162,7 +168,7 @@ void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bo
         throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
 
     Descriptor output = CreateNew(newFile, status.st_mode & 0777);
-    std::vector<char> chunk(CopyChunkBytes);
+    std::vector<char> chunk(ChunkBytesFor(status.st_size));
     for (;;)
     {
         const ssize_t got = ::read(input.get(), chunk.data(), chunk.size());
@@ -192,6 +198,13 @@ void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) 
         throw fs::filesystem_error("rename", from, to, std::error_code(errno, std::generic_category()));
     if (flush)
         SyncDirectoryOf(to);
+}
+
+void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+                                      const fs::path& destination) const
+{
+    CopyToNewFile(source, newFile, false);
+    RenameOver(newFile, destination, false);
 }
 
 } // namespace platform

@@ -235,22 +235,10 @@ std::wstring FullPath(const fs::path& path)
     return full;
 }
 
-// Renames from over to through a handle of from itself (a link there is
-// renamed, not followed). MoveFileExW also asks what from is before it
-// renames it: one more call into the system per file (under Wine, one more
-// round trip to its server), which this way saves. False when this way fails,
-// for whatever reason: renaming by name then says why.
-bool RenameThroughHandle(const fs::path& from, const fs::path& to)
+// Gives the file open as file the name target (a full path), replacing what is
+// there. False when the system refuses; GetLastError says why.
+bool RenameOpenFile(HANDLE file, const std::wstring& target)
 {
-    const std::wstring target = FullPath(to);
-    if (target.empty())
-        return false;
-    const HANDLE opened = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return false;
-    const FileHandle file(opened);
     // The name follows the structure; the buffer leaves room for its terminator.
     const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
     std::vector<std::uint64_t> buffer((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
@@ -259,23 +247,82 @@ bool RenameThroughHandle(const fs::path& from, const fs::path& to)
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
-    return SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
+}
+
+[[noreturn]] void RaiseRenameError(DWORD error, const fs::path& from, const fs::path& to)
+{
+    const std::error_code code(static_cast<int>(error), std::system_category());
+    if (MeansInUse(error, to))
+        throw FileInUseError("rename", from, to, code);
+    throw fs::filesystem_error("rename", from, to, code);
+}
+
+// The buffer for copying a file of size bytes: the whole file when it is
+// small (a buffer filled and not used costs as much as the copy of a small
+// file), otherwise a size that takes a large file in a handful of calls.
+std::size_t ChunkBytesFor(LONGLONG size)
+{
+    constexpr LONGLONG largest = 256 * 1024;
+    return static_cast<std::size_t>(std::clamp<LONGLONG>(size, 1, largest));
 }
 } // namespace
 
 void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
-    if (!flush && RenameThroughHandle(from, to))
-        return;
     // Write-through: the call returns once the file and its new name are on the disk.
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
-    if (MoveFileExW(from.c_str(), to.c_str(), flags))
-        return;
-    const DWORD error = GetLastError();
-    const std::error_code code(static_cast<int>(error), std::system_category());
-    if (MeansInUse(error, to))
-        throw FileInUseError("rename", from, to, code);
-    throw fs::filesystem_error("rename", from, to, code);
+    if (!MoveFileExW(from.c_str(), to.c_str(), flags))
+        RaiseRenameError(GetLastError(), from, to);
+}
+
+// Under Wine every open, close and rename is a round trip to its server, and
+// CopyFileExW followed by MoveFileExW opens the new file twice (MoveFileExW
+// asks what it renames first). Here the file is opened once, for writing and
+// renaming: two opens, two closes and the rename for each file copied.
+void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+                                      const fs::path& destination) const
+{
+    const std::wstring target = FullPath(destination);
+    if (target.empty())
+        throw fs::filesystem_error("rename", newFile, destination,
+                                   std::make_error_code(std::errc::filename_too_long));
+    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        RaiseLastError("read", source);
+    const FileHandle input(opened);
+
+    // The name must be free, so nothing that was there is written through;
+    // a leftover of a killed run is removed and the creation tried once more.
+    const auto create = [&] {
+        return CreateFileW(newFile.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    };
+    HANDLE created = create();
+    if (created == INVALID_HANDLE_VALUE && MeansTaken(GetLastError()) && DeleteFileW(newFile.c_str()))
+        created = create();
+    if (created == INVALID_HANDLE_VALUE)
+        RaiseLastError("create", newFile);
+    const FileHandle output(created);
+
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(input.get(), &size))
+        RaiseLastError("read", source);
+    std::vector<char> chunk(ChunkBytesFor(size.QuadPart));
+    for (;;)
+    {
+        DWORD got = 0;
+        if (!ReadFile(input.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            RaiseLastError("read", source);
+        if (got == 0)
+            break;
+        DWORD written = 0;
+        if (!WriteFile(output.get(), chunk.data(), got, &written, nullptr) || written != got)
+            RaiseLastError("write", newFile);
+    }
+    if (!RenameOpenFile(output.get(), target))
+        RaiseRenameError(GetLastError(), newFile, destination);
 }
 
 } // namespace platform

@@ -255,12 +255,14 @@ TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesAnErrorNamingItUnlessSimu
     EXPECT_FALSE(fs::exists(temp / "bin2"));
 }
 
-TEST_F(FileOperationsTest, AFailedReplacementKeepsTheOldFileAndLeavesNothingBehind)
+TEST_F(FileOperationsTest, AFailedCopyKeepsTheOldFileAndLeavesNothingBehind)
 {
     WriteFile(temp / "bin" / "d3d11.dll", "old");
     fs::create_directories(temp / "unreadable.dll"); // opens, but cannot be read as a file
 
     EXPECT_THROW(ReplaceWithCopy(temp / "unreadable.dll", temp / "bin" / "d3d11.dll"), InstallError);
+    EXPECT_THROW(ReplaceWithCopy(temp / "unreadable.dll", temp / "bin" / "d3d11.pdb", Replacing::Nothing),
+                 InstallError);
 
     EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{{"d3d11.dll", "old"}}));
 }
@@ -270,15 +272,18 @@ TEST_F(FileOperationsTest, ALeftoverOfAnInterruptedCopyIsReplacedAndALinkThereIs
     WriteFile(temp / "payload" / "d3d11.dll", "new");
     WriteFile(temp / "bin" / "d3d11.dll", "old");
     WriteFile(PartialPathFor(temp / "bin" / "d3d11.dll"), "half of an earlier c");
+    WriteFile(temp / "payload" / "readme.txt", "read me");
+    WriteFile(PartialPathFor(temp / "bin" / "readme.txt"), "half of an earlier r"); // its file is new
     WriteFile(temp / "home" / "secret.txt", "private");
     WriteFile(temp / "payload" / "d3d11.pdb", "symbols");
     const bool linked = MakeLink(temp / "home" / "secret.txt", PartialPathFor(temp / "bin" / "d3d11.pdb"), false);
 
     CopyPath(temp / "payload" / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
     CopyPath(temp / "payload" / "d3d11.pdb", temp / "bin" / "d3d11.pdb", FileOpFlags::None, &log);
+    CopyPath(temp / "payload" / "readme.txt", temp / "bin" / "readme.txt", FileOpFlags::None, &log);
 
-    EXPECT_EQ(Snapshot(temp / "bin"),
-              (std::map<std::string, std::string>{{"d3d11.dll", "new"}, {"d3d11.pdb", "symbols"}}));
+    EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{
+                                          {"d3d11.dll", "new"}, {"d3d11.pdb", "symbols"}, {"readme.txt", "read me"}}));
     if (linked)
     {
         EXPECT_EQ(ReadFile(temp / "home" / "secret.txt"), "private");
