@@ -170,55 +170,77 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
     return content;
 }
 
-void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool /*flush*/) const
+namespace
 {
-    // One call that reads and writes in large blocks inside the system; the
-    // destination name must be free, so nothing that was there is written
-    // through. The rename's write-through flushes it where that is asked for.
-    const auto copy = [&] {
-        return CopyFileExW(source.c_str(), newFile.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS);
-    };
-    if (copy())
-        return;
-    DWORD error = GetLastError();
-    // A leftover of a killed run is removed and the copy tried once more.
-    if (MeansTaken(error) && DeleteFileW(newFile.c_str()))
-    {
-        if (copy())
-            return;
-        error = GetLastError();
-    }
-    // Which side failed: a source that cannot be opened is a read failure.
-    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool sourceReadable = opened != INVALID_HANDLE_VALUE;
-    if (sourceReadable)
-        CloseHandle(opened);
-    throw fs::filesystem_error(sourceReadable ? "write" : "read", sourceReadable ? newFile : source,
-                               std::error_code(static_cast<int>(error), std::system_category()));
-}
-
-void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
+// Creates newFile for access; the name must be free, so nothing that was there
+// is written through. A leftover of a killed run is removed and the creation
+// tried once more.
+FileHandle CreateNewFile(const fs::path& newFile, DWORD access)
 {
     const auto create = [&] {
-        return CreateFileW(newFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(newFile.c_str(), access, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     };
     HANDLE created = create();
     if (created == INVALID_HANDLE_VALUE && MeansTaken(GetLastError()) && DeleteFileW(newFile.c_str()))
-        created = create(); // a leftover of a killed run was in the way
+        created = create();
     if (created == INVALID_HANDLE_VALUE)
         RaiseLastError("create", newFile);
-    const FileHandle file(created);
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size())
-        RaiseLastError("write", newFile);
-    if (!FlushFileBuffers(file.get()))
-        RaiseLastError("write", newFile);
+    return FileHandle(created);
 }
 
-namespace
+void WriteAll(const FileHandle& file, const char* bytes, DWORD count, const fs::path& path)
 {
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes, count, &written, nullptr) || written != count)
+        RaiseLastError("write", path);
+}
+
+void Flush(const FileHandle& file, const fs::path& path)
+{
+    if (!FlushFileBuffers(file.get()))
+        RaiseLastError("write", path);
+}
+
+// The buffer for copying a file of size bytes: the whole file when it is
+// small (a buffer filled and not used costs as much as the copy of a small
+// file), otherwise a size that takes a large file in a handful of calls.
+std::size_t ChunkBytesFor(LONGLONG size)
+{
+    constexpr LONGLONG largest = 256 * 1024;
+    return static_cast<std::size_t>(std::clamp<LONGLONG>(size, 1, largest));
+}
+
+// Copies source into newFile, created for access, and returns it still open.
+// The copy is a plain read and write loop rather than CopyFileExW, so that the
+// new file's handle stays with the caller (to flush it, or rename it through it).
+FileHandle CopyIntoNewFile(const fs::path& source, const fs::path& newFile, DWORD access)
+{
+    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        RaiseLastError("read", source);
+    const FileHandle input(opened);
+    // Only a file on a disk: a pipe or a device is never read from.
+    if (GetFileType(input.get()) != FILE_TYPE_DISK)
+        throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(input.get(), &size))
+        RaiseLastError("read", source);
+
+    FileHandle output = CreateNewFile(newFile, access);
+    std::vector<char> chunk(ChunkBytesFor(size.QuadPart));
+    for (;;)
+    {
+        DWORD got = 0;
+        if (!ReadFile(input.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            RaiseLastError("read", source);
+        if (got == 0)
+            return output;
+        WriteAll(output, chunk.data(), got, newFile);
+    }
+}
+
 // The full path that the system makes of path; empty when it cannot.
 std::wstring FullPath(const fs::path& path)
 {
@@ -237,7 +259,7 @@ std::wstring FullPath(const fs::path& path)
 
 // Gives the file open as file the name target (a full path), replacing what is
 // there. False when the system refuses; GetLastError says why.
-bool RenameOpenFile(HANDLE file, const std::wstring& target)
+bool RenameOpenFile(const FileHandle& file, const std::wstring& target)
 {
     // The name follows the structure; the buffer leaves room for its terminator.
     const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
@@ -247,7 +269,7 @@ bool RenameOpenFile(HANDLE file, const std::wstring& target)
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
-    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
+    return SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
 }
 
 [[noreturn]] void RaiseRenameError(DWORD error, const fs::path& from, const fs::path& to)
@@ -257,28 +279,33 @@ bool RenameOpenFile(HANDLE file, const std::wstring& target)
         throw FileInUseError("rename", from, to, code);
     throw fs::filesystem_error("rename", from, to, code);
 }
-
-// The buffer for copying a file of size bytes: the whole file when it is
-// small (a buffer filled and not used costs as much as the copy of a small
-// file), otherwise a size that takes a large file in a handful of calls.
-std::size_t ChunkBytesFor(LONGLONG size)
-{
-    constexpr LONGLONG largest = 256 * 1024;
-    return static_cast<std::size_t>(std::clamp<LONGLONG>(size, 1, largest));
-}
 } // namespace
+
+void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
+{
+    const FileHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE);
+    if (flush)
+        Flush(output, newFile);
+}
+
+void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
+{
+    const FileHandle output = CreateNewFile(newFile, GENERIC_WRITE);
+    WriteAll(output, bytes.data(), static_cast<DWORD>(bytes.size()), newFile);
+    Flush(output, newFile);
+}
 
 void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
-    // Write-through: the call returns once the file and its new name are on the disk.
+    // Write-through: the call returns once the new name is on the disk.
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
     if (!MoveFileExW(from.c_str(), to.c_str(), flags))
         RaiseRenameError(GetLastError(), from, to);
 }
 
 // Under Wine every open, close and rename is a round trip to its server, and
-// CopyFileExW followed by MoveFileExW opens the new file twice (MoveFileExW
-// asks what it renames first). Here the file is opened once, for writing and
+// a copy followed by MoveFileExW opens the new file twice (MoveFileExW asks
+// what it renames first). Here the new file is opened once, for writing and
 // renaming: two opens, two closes and the rename for each file copied.
 void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
                                       const fs::path& destination) const
@@ -287,41 +314,8 @@ void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& ne
     if (target.empty())
         throw fs::filesystem_error("rename", newFile, destination,
                                    std::make_error_code(std::errc::filename_too_long));
-    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        RaiseLastError("read", source);
-    const FileHandle input(opened);
-
-    // The name must be free, so nothing that was there is written through;
-    // a leftover of a killed run is removed and the creation tried once more.
-    const auto create = [&] {
-        return CreateFileW(newFile.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    };
-    HANDLE created = create();
-    if (created == INVALID_HANDLE_VALUE && MeansTaken(GetLastError()) && DeleteFileW(newFile.c_str()))
-        created = create();
-    if (created == INVALID_HANDLE_VALUE)
-        RaiseLastError("create", newFile);
-    const FileHandle output(created);
-
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(input.get(), &size))
-        RaiseLastError("read", source);
-    std::vector<char> chunk(ChunkBytesFor(size.QuadPart));
-    for (;;)
-    {
-        DWORD got = 0;
-        if (!ReadFile(input.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
-            RaiseLastError("read", source);
-        if (got == 0)
-            break;
-        DWORD written = 0;
-        if (!WriteFile(output.get(), chunk.data(), got, &written, nullptr) || written != got)
-            RaiseLastError("write", newFile);
-    }
-    if (!RenameOpenFile(output.get(), target))
+    const FileHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE | DELETE);
+    if (!RenameOpenFile(output, target))
         RaiseRenameError(GetLastError(), newFile, destination);
 }
 
