@@ -76,8 +76,12 @@ LogWidget::LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 {
     // Looked up once: the faces a system lists stay the same while it runs.
     static const wxString standIn = FixedWidthStandIn();
+    // Given to the parser, which keeps them for every page it lays out. The
+    // window's own SetFonts lays its page out again from the parser's pointer
+    // to the last source, which points into a string gone once that page was
+    // set (and is null before the first: a crash on Windows).
     if (!standIn.empty())
-        m_htmlWindow->SetFonts(standIn, wxEmptyString);
+        m_htmlWindow->GetParser()->SetFonts(standIn, wxEmptyString);
     m_htmlWindow->SetPage(ClosedDocument());
     // A page that becomes visible shows every message logged so far.
     if (parent)
@@ -172,10 +176,6 @@ void LogWidget::Render()
     if (!m_renderPending)
         return;
     m_renderPending = false;
-    // Looked up once: the faces a system lists stay the same while it runs.
-    static const wxString standIn = FixedWidthStandIn();
-    if (!standIn.empty())
-        m_htmlWindow->SetFonts(standIn, wxEmptyString);
     m_htmlWindow->SetPage(ClosedDocument());
 }
 

@@ -167,24 +167,25 @@ TEST_F(LogWidgetTest, LineBreakInsideAMessageStaysOnOneLine)
 
 TEST_F(LogWidgetTest, WindowCatchesUpOnTheNextTurnOfTheEventLoop)
 {
-    const auto windowSource = [this] { return Utf8(*log->m_htmlWindow->GetParser()->GetSource()); };
-    const std::string before = windowSource();
+    const auto rendered = [this] { return Utf8(log->m_htmlWindow->ToText()); };
     for (int i = 0; i < 100; ++i)
         log->LogInfo("line " + std::to_string(i));
-    EXPECT_EQ(windowSource(), before) << "rendered before the event loop ran";
+    EXPECT_EQ(rendered(), "") << "rendered before the event loop ran";
 
     RunPendingEvents();
-    // The window renders the document, closed so that it parses in linear time.
-    EXPECT_EQ(windowSource(), Source() + "</body></html>\n");
-    EXPECT_NE(windowSource().find(">line 99<"), std::string::npos);
+    EXPECT_EQ(rendered(), Text());
+    EXPECT_NE(rendered().find("line 99"), std::string::npos);
 }
 
 TEST_F(LogWidgetTest, ShowingThePageRendersEveryMessage)
 {
-    frame->Hide();
     log->LogError("failed");
-    frame->Show();
-    EXPECT_NE(Utf8(*log->m_htmlWindow->GetParser()->GetSource()).find(">failed<"), std::string::npos);
+    // The page's show event as the toolkit sends it; the real one comes later
+    // than Show() returns under a busy Wine.
+    wxShowEvent shown(frame->GetId(), true);
+    shown.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(shown);
+    EXPECT_EQ(Utf8(log->m_htmlWindow->ToText()), "failed");
 }
 
 // The widths of the rendered words, in document order.
