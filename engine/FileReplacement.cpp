@@ -59,15 +59,16 @@ void ReplaceThrough(const fs::path& destination, const fs::path* source,
     }
 }
 
-// Writes through write into the temporary name, then renames it over destination.
-void WriteThenRename(const fs::path& destination, bool destinationIsLink, bool flush, const fs::path* source,
+// Writes through write into the temporary name, then renames it over
+// destination, flushed: what it replaces, or keeps, is the user's.
+void WriteThenRename(const fs::path& destination, bool destinationIsLink, const fs::path* source,
                      const std::function<void(const fs::path&)>& write)
 {
     ReplaceThrough(destination, source, [&](const fs::path& partial) {
         write(partial);
         if (destinationIsLink)
             System().RemoveFile(destination); // replaced as itself, never followed
-        System().RenameOver(partial, destination, flush);
+        System().RenameOver(partial, destination, true);
     });
 }
 
@@ -91,19 +92,19 @@ void ReplaceWithCopy(const fs::path& source, const fs::path& destination, Replac
         });
         return;
     }
-    WriteThenRename(destination, found == Replacing::Link, true, &source,
+    WriteThenRename(destination, found == Replacing::Link, &source,
                     [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
 }
 
 void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
 {
-    WriteThenRename(destination, IsLink(destination), true, &source,
+    WriteThenRename(destination, IsLink(destination), &source,
                     [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
 }
 
 void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
 {
-    WriteThenRename(destination, IsLink(destination), true, nullptr, [&](const fs::path& partial) {
+    WriteThenRename(destination, IsLink(destination), nullptr, [&](const fs::path& partial) {
         System().WriteNewFile(partial, bytes);
         std::error_code unreadable;
         const auto kept = fs::status(destination, unreadable);

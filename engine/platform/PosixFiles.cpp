@@ -1,13 +1,13 @@
 // The platform's file-system operations through the POSIX calls, shared by
 // every platform object of the program.
 #include "platform/Platform.h"
+#include "platform/CopyBuffer.h"
 #include "platform/posix/FileContents.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -19,15 +19,6 @@ namespace platform
 {
 namespace
 {
-// The buffer for copying a file of size bytes: the whole file when it is
-// small (a buffer filled and not used costs as much as the copy of a small
-// file), otherwise a size that takes a large file in a handful of calls.
-std::size_t ChunkBytesFor(off_t size)
-{
-    constexpr off_t largest = 256 * 1024;
-    return static_cast<std::size_t>(std::clamp<off_t>(size, 1, largest));
-}
-
 [[noreturn]] void RaiseErrno(const char* operation, const fs::path& path)
 {
     throw fs::filesystem_error(operation, path, std::error_code(errno, std::generic_category()));
@@ -168,7 +159,7 @@ void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bo
         throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
 
     Descriptor output = CreateNew(newFile, status.st_mode & 0777);
-    std::vector<char> chunk(ChunkBytesFor(status.st_size));
+    std::vector<char> chunk(CopyBufferBytes(status.st_size));
     for (;;)
     {
         const ssize_t got = ::read(input.get(), chunk.data(), chunk.size());

@@ -1,6 +1,8 @@
 // The platform's file-system operations through the Win32 calls, shared by
 // every platform object of the Windows program.
 #include "platform/Platform.h"
+#include "platform/CopyBuffer.h"
+#include "platform/WindowsHandle.h"
 
 #include <windows.h>
 
@@ -8,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -18,12 +19,6 @@ namespace platform
 {
 namespace
 {
-struct HandleCloser
-{
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
-
 std::error_code LastError()
 {
     return std::error_code(static_cast<int>(GetLastError()), std::system_category());
@@ -111,7 +106,7 @@ bool Platform::Exists(const fs::path& path) const
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return AbsentOrRaise("exists", path, GetLastError());
-    const FileHandle target(opened);
+    const OwnedHandle target(opened);
     return true;
 }
 
@@ -149,7 +144,7 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const FileHandle file(opened);
+    const OwnedHandle file(opened);
     LARGE_INTEGER size{};
     if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
         static_cast<std::uintmax_t>(size.QuadPart) > maxBytes)
@@ -175,7 +170,7 @@ namespace
 // Creates newFile for access; the name must be free, so nothing that was there
 // is written through. A leftover of a killed run is removed and the creation
 // tried once more.
-FileHandle CreateNewFile(const fs::path& newFile, DWORD access)
+OwnedHandle CreateNewFile(const fs::path& newFile, DWORD access)
 {
     const auto create = [&] {
         return CreateFileW(newFile.c_str(), access, 0, nullptr, CREATE_NEW,
@@ -186,41 +181,32 @@ FileHandle CreateNewFile(const fs::path& newFile, DWORD access)
         created = create();
     if (created == INVALID_HANDLE_VALUE)
         RaiseLastError("create", newFile);
-    return FileHandle(created);
+    return OwnedHandle(created);
 }
 
-void WriteAll(const FileHandle& file, const char* bytes, DWORD count, const fs::path& path)
+void WriteAll(const OwnedHandle& file, const char* bytes, DWORD count, const fs::path& path)
 {
     DWORD written = 0;
     if (!WriteFile(file.get(), bytes, count, &written, nullptr) || written != count)
         RaiseLastError("write", path);
 }
 
-void Flush(const FileHandle& file, const fs::path& path)
+void Flush(const OwnedHandle& file, const fs::path& path)
 {
     if (!FlushFileBuffers(file.get()))
         RaiseLastError("write", path);
 }
 
-// The buffer for copying a file of size bytes: the whole file when it is
-// small (a buffer filled and not used costs as much as the copy of a small
-// file), otherwise a size that takes a large file in a handful of calls.
-std::size_t ChunkBytesFor(LONGLONG size)
-{
-    constexpr LONGLONG largest = 256 * 1024;
-    return static_cast<std::size_t>(std::clamp<LONGLONG>(size, 1, largest));
-}
-
 // Copies source into newFile, created for access, and returns it still open.
 // The copy is a plain read and write loop rather than CopyFileExW, so that the
 // new file's handle stays with the caller (to flush it, or rename it through it).
-FileHandle CopyIntoNewFile(const fs::path& source, const fs::path& newFile, DWORD access)
+OwnedHandle CopyIntoNewFile(const fs::path& source, const fs::path& newFile, DWORD access)
 {
     const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         RaiseLastError("read", source);
-    const FileHandle input(opened);
+    const OwnedHandle input(opened);
     // Only a file on a disk: a pipe or a device is never read from.
     if (GetFileType(input.get()) != FILE_TYPE_DISK)
         throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
@@ -228,8 +214,8 @@ FileHandle CopyIntoNewFile(const fs::path& source, const fs::path& newFile, DWOR
     if (!GetFileSizeEx(input.get(), &size))
         RaiseLastError("read", source);
 
-    FileHandle output = CreateNewFile(newFile, access);
-    std::vector<char> chunk(ChunkBytesFor(size.QuadPart));
+    OwnedHandle output = CreateNewFile(newFile, access);
+    std::vector<char> chunk(CopyBufferBytes(size.QuadPart));
     for (;;)
     {
         DWORD got = 0;
@@ -259,7 +245,7 @@ std::wstring FullPath(const fs::path& path)
 
 // Gives the file open as file the name target (a full path), replacing what is
 // there. False when the system refuses; GetLastError says why.
-bool RenameOpenFile(const FileHandle& file, const std::wstring& target)
+bool RenameOpenFile(const OwnedHandle& file, const std::wstring& target)
 {
     // The name follows the structure; the buffer leaves room for its terminator.
     const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
@@ -283,14 +269,14 @@ bool RenameOpenFile(const FileHandle& file, const std::wstring& target)
 
 void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
 {
-    const FileHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE);
+    const OwnedHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE);
     if (flush)
         Flush(output, newFile);
 }
 
 void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
 {
-    const FileHandle output = CreateNewFile(newFile, GENERIC_WRITE);
+    const OwnedHandle output = CreateNewFile(newFile, GENERIC_WRITE);
     WriteAll(output, bytes.data(), static_cast<DWORD>(bytes.size()), newFile);
     Flush(output, newFile);
 }
@@ -314,7 +300,7 @@ void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& ne
     if (target.empty())
         throw fs::filesystem_error("rename", newFile, destination,
                                    std::make_error_code(std::errc::filename_too_long));
-    const FileHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE | DELETE);
+    const OwnedHandle output = CopyIntoNewFile(source, newFile, GENERIC_WRITE | DELETE);
     if (!RenameOpenFile(output, target))
         RaiseRenameError(GetLastError(), newFile, destination);
 }

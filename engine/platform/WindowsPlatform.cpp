@@ -2,6 +2,7 @@
 #include "Utf16Text.h"
 #include "platform/DllSearchHardening.h"
 #include "platform/Platform.h"
+#include "platform/WindowsHandle.h"
 
 #include <windows.h>
 
@@ -119,12 +120,6 @@ private:
     ModuleHandle m_module;
 };
 
-struct HandleCloser
-{
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
 // A file as Windows tells files apart: its volume and its index there.
 struct FileIdentity
 {
@@ -145,7 +140,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const Handle file(opened);
+    const OwnedHandle file(opened);
     BY_HANDLE_FILE_INFORMATION information = {};
     if (!GetFileInformationByHandle(file.get(), &information))
         return std::nullopt;
@@ -178,7 +173,7 @@ std::optional<std::filesystem::path> ProcessImagePath(DWORD processId)
     const HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (opened == nullptr)
         return std::nullopt;
-    const Handle process(opened);
+    const OwnedHandle process(opened);
     std::wstring path(LongPathCapacity, L'\0');
     DWORD length = static_cast<DWORD>(path.size());
     if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
@@ -269,7 +264,7 @@ public:
         const HANDLE opened = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
         if (opened == INVALID_HANDLE_VALUE)
             return false;
-        const Handle snapshot(opened);
+        const OwnedHandle snapshot(opened);
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof(entry);
         for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
