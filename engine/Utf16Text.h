@@ -25,6 +25,9 @@ std::vector<std::uint8_t> Utf16ToLittleEndian(std::u16string_view text);
 // Appends codePoint: one unit, or a surrogate pair above U+FFFF.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 
+// Appends the UTF-8 form of codePoint, a character (not a surrogate).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Decodes the UTF-8 sequence at position and moves past it; a broken sequence
 // yields U+FFFD and consumes one byte.
 char32_t DecodeUtf8CodePoint(std::string_view text, std::size_t& position);

@@ -1,4 +1,5 @@
 #include "LogText.h"
+#include "Utf16Text.h"
 
 #include <optional>
 
@@ -10,30 +11,6 @@ constexpr char32_t InvalidByteBase = 0x100000;
 constexpr char32_t InvalidByteEnd = InvalidByteBase + 0x100;
 
 constexpr char NoBreakSpace[] = "\xC2\xA0";
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The character of the valid UTF-8 sequence at position (shortest form, no
 // surrogate, at most U+10FFFF), moving position past it; nothing, with
