@@ -10,26 +10,15 @@ installer=$1
 make_sandbox=$2
 demo_dll=$3
 source "$(dirname "$0")/../gui/script-checks.sh"
+source "$(dirname "$0")/unattended-checks.sh"
 
 export USER=klemdemo HOME=$work/home LANG=C.UTF-8
 unset LC_ALL LC_MESSAGES
 mkdir -p "$HOME"
 
-# <expected status> <installer arguments...>: runs without a display; its
-# standard output in $work/out, its errors in $work/errors.
-runs_with() {
-  local expected=$1
-  shift
+run_installer() {
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$installer" "$@" >"$work/out" 2>"$work/errors"
-  local status=$?
-  [ "$status" = "$expected" ] && return 0
-  echo "  status $status, expected $expected; output:"
-  sed 's/^/    /' "$work/out" "$work/errors"
-  return 1
 }
-printed() { grep -qxF -- "$1" "$work/out"; }
-last_line_is() { [ "$(tail -n1 "$work/out")" = "$1" ]; }
-said() { grep -qF -- "$1" "$work/errors"; }
 
 # --- Help and usage: no display needed, the toolkit never starts.
 check "--help ends with status 0" runs_with 0 --unattended --help

@@ -9,27 +9,19 @@ installer=$1
 idle_program=$2
 loadable_dll=$3
 source "$(dirname "$0")/../gui/script-checks.sh"
+source "$(dirname "$0")/../app/unattended-checks.sh"
 export WINEDEBUG=-all
 
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
-# <expected status> <installer arguments...>: runs without a display; its
-# standard output in $work/out and its errors in $work/errors, with the C
-# runtime's CR LF line ends made LF.
-runs_with() {
-  local expected=$1
-  shift
+# The C runtime's CR LF line ends are made LF.
+run_installer() {
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 wine "$installer" "$@" >"$work/out.crlf" 2>"$work/errors.crlf"
   local status=$?
   sed 's/\r$//' "$work/out.crlf" >"$work/out"
   sed 's/\r$//' "$work/errors.crlf" >"$work/errors"
-  [ "$status" = "$expected" ] && return 0
-  echo "  status $status, expected $expected; output:"
-  sed 's/^/    /' "$work/out" "$work/errors"
-  return 1
+  return "$status"
 }
-printed() { grep -qxF -- "$1" "$work/out"; }
-last_line_is() { [ "$(tail -n1 "$work/out")" = "$1" ]; }
 
 check "--help ends with status 0" runs_with 0 --unattended --help
 for option in --mode --simulate --unattended --game-dir --documents-dir --keep-options --yes --log --help; do
