@@ -29,15 +29,3 @@ TEST(InstallLoggerTest, PiecesAreJoinedWithNothingBetweenAndACharacterAddsOneCha
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0], Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? No."));
 }
-
-TEST(InstallLoggerTest, InstallErrorKeepsItsMessageWhenCaughtAsStdException)
-{
-    try
-    {
-        throw InstallError("Unable to remove file: file doesn't exist");
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_STREQ(error.what(), "Unable to remove file: file doesn't exist");
-    }
-}

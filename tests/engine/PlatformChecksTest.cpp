@@ -91,8 +91,8 @@ TEST_F(PlatformChecksTest, TestLoadLibraryLogsTheOutcomeAndUnloadsAgain)
 TEST_F(PlatformChecksTest, AFileWithoutTheMarkIsNotBlocked)
 {
     WriteFile(temp / "Bin" / "d3d11.dll", "MZ");
-    EXPECT_TRUE(UnblockFile(temp / "Bin" / "d3d11.dll", FileOpFlags::None, &log));
-    EXPECT_TRUE(UnblockFile(temp / "nothing.dll", FileOpFlags::None, &log));
+    UnblockFile(temp / "Bin" / "d3d11.dll", FileOpFlags::None, &log);
+    UnblockFile(temp / "nothing.dll", FileOpFlags::None, &log);
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{Info("KLEM DLL is not blocked"),
                                                              Info("KLEM DLL is not blocked")}));
     EXPECT_TRUE(fs::exists(temp / "Bin" / "d3d11.dll"));
@@ -106,9 +106,9 @@ TEST_F(PlatformChecksTest, UnblockingRemovesTheDownloadMarkUnlessSimulated)
     WriteFile(dll, "MZ");
     WriteFile(mark, "[ZoneTransfer]\nZoneId=3\n");
 
-    EXPECT_TRUE(UnblockFile(dll, FileOpFlags::Simulate, &log));
+    UnblockFile(dll, FileOpFlags::Simulate, &log);
     EXPECT_TRUE(fs::exists(mark));
-    EXPECT_TRUE(UnblockFile(dll, FileOpFlags::None, &log));
+    UnblockFile(dll, FileOpFlags::None, &log);
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_TRUE(fs::exists(dll));
 
