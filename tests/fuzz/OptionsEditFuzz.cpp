@@ -50,18 +50,24 @@ std::optional<std::string> ReadBytes(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The content the edit must leave, or nothing when the pattern is absent.
-std::optional<std::string> ExpectedContent(std::string content)
+// Whether edited is original with its value set to 0, told only by where the
+// two differ: at most one place, right after the first "forcedx9 = ", where
+// either one byte became '0' or a '0' was put in before the line's break or
+// the file's end. Everything before and after that place is the same.
+bool OnlyTheValueChanged(const std::string& original, const std::string& edited)
 {
-    const auto match = content.find(ForcedDx9Pattern);
+    const std::size_t match = original.find(ForcedDx9Pattern);
     if (match == std::string::npos)
-        return std::nullopt;
+        return false;
     const std::size_t value = match + ForcedDx9Pattern.size();
-    if (value == content.size() || content[value] == '\n' || content[value] == '\r')
-        content.insert(value, 1, '0');
-    else
-        content[value] = '0';
-    return content;
+    if (edited.compare(0, value, original, 0, value) != 0 || edited.size() <= value || edited[value] != '0')
+        return false;
+    const bool atLineEnd = value == original.size() || original[value] == '\n' || original[value] == '\r';
+    const bool replaced = edited.size() == original.size() && !atLineEnd &&
+                          edited.compare(value + 1, std::string::npos, original, value + 1) == 0;
+    const bool inserted = edited.size() == original.size() + 1 && atLineEnd &&
+                          edited.compare(value + 1, std::string::npos, original, value) == 0;
+    return replaced || inserted;
 }
 
 std::set<std::string> FileNames(const fs::path& folder)
@@ -89,9 +95,14 @@ void CheckEdit(const std::string& original, const std::optional<std::string>& ol
     QuietLogger logger;
     const bool changed = ModifyGameOptions(options, FileOpFlags::None, &logger);
 
-    const auto expected = ExpectedContent(original);
-    Require(changed == expected.has_value(), "the edit reported a change it did not make, or the reverse");
-    Require(ReadBytes(options) == expected.value_or(original), "the edit changed more than the value");
+    const bool hasPattern = original.find(ForcedDx9Pattern) != std::string::npos;
+    Require(changed == hasPattern, "the edit reported a change it did not make, or the reverse");
+    const auto edited = ReadBytes(options);
+    Require(edited.has_value(), "the options file is gone");
+    if (hasPattern)
+        Require(OnlyTheValueChanged(original, *edited), "the edit changed more than the value");
+    else
+        Require(*edited == original, "a file without the setting was changed");
     const auto backupContent = ReadBytes(backup);
     const bool backedUp = backupContent && (!olderBackup || fs::exists(numberedBackup));
     Require(backedUp || !changed, "a change without a backup");
