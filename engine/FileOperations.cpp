@@ -41,11 +41,6 @@ bool IsLink(const fs::path& path)
     return System().KindOf(path) == platform::EntryKind::Link;
 }
 
-std::string Quote(const fs::path& path)
-{
-    return "\"" + PathToUtf8(path) + "\"";
-}
-
 // What is at a destination, asked once: its own kind, and whether something
 // exists there once a link is followed.
 struct Destination

@@ -29,11 +29,6 @@ void RemoveQuietly(const fs::path& path) noexcept
     }
 }
 
-std::string Quote(const fs::path& path)
-{
-    return "\"" + PathToUtf8(path) + "\"";
-}
-
 // Puts destination in place through place, given the temporary name: on a
 // failure the temporary file is removed and the error raised as InstallError.
 void ReplaceThrough(const fs::path& destination, const fs::path* source,

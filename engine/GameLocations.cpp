@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "InstallLogger.h"
+#include "InstallTables.h"
 #include "PathText.h"
 #include "SteamLibraries.h"
 #include "Utf16Text.h"
@@ -123,8 +124,6 @@ const std::array<std::string, 4> GameDirectoryCandidates = {
     NativeSeparators("Program Files (x86)\\Origin Games\\The Sims 4\\"),
 };
 
-const std::array<fs::path, 2> DocumentsDirectoryMarkers = {"Mods", "Options.ini"};
-
 const std::wstring GameRegistryKey = L"SOFTWARE\\Maxis\\The Sims 4";
 const std::wstring GameRegistryValueName = L"Install Dir";
 
@@ -193,8 +192,10 @@ bool IsValidGameDirectory(const fs::path& directory)
 
 bool IsValidDocumentsDirectory(const fs::path& directory)
 {
-    return std::all_of(DocumentsDirectoryMarkers.begin(), DocumentsDirectoryMarkers.end(),
-                       [&](const fs::path& marker) { return platform::CurrentPlatform().Exists(directory / marker); });
+    // The game's own files there; read here, not copied into a table of this
+    // file, whose initialisation could come before theirs.
+    const platform::Platform& system = platform::CurrentPlatform();
+    return system.Exists(directory / ModsFolderName) && system.Exists(directory / OptionsFileName);
 }
 
 fs::path GetSystemDirectoryPath()

@@ -9,3 +9,8 @@ std::filesystem::path PathFromUtf8(const std::string& text)
 {
     return std::filesystem::u8path(text);
 }
+
+std::string Quote(const std::filesystem::path& path)
+{
+    return '"' + PathToUtf8(path) + '"';
+}

@@ -9,11 +9,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Quote(const fs::path& path)
-{
-    return "\"" + PathToUtf8(path) + "\"";
-}
-
 // Walks entry and, for a folder, everything below it, without following links.
 void CheckEntry(const fs::path& entry)
 {

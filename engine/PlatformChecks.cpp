@@ -2,6 +2,7 @@
 
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "InstallTables.h"
 #include "PathText.h"
 #include "platform/Platform.h"
 
@@ -11,28 +12,24 @@ const std::string ZoneIdentifierSuffix = ":Zone.Identifier";
 
 namespace
 {
-const char* const SystemDirect3DLibrary = "d3d11.dll";
 const char* const CreateDeviceEntryPoint = "D3D11CreateDevice";
-
-constexpr int DriverTypeHardware = 1;       // D3D_DRIVER_TYPE_HARDWARE
-constexpr unsigned int FeatureLevel11 = 0xb000; // D3D_FEATURE_LEVEL_11_0
-constexpr unsigned int D3D11SdkVersion = 7;
 
 // Default adapter, hardware driver, no flags, feature level 11.0 only.
 platform::D3D11DeviceRequest HardwareDeviceRequest()
 {
     platform::D3D11DeviceRequest request;
-    request.driverType = DriverTypeHardware;
+    request.driverType = platform::D3DDriverTypeHardware;
     request.creationFlags = 0;
-    request.featureLevels = {FeatureLevel11};
-    request.sdkVersion = D3D11SdkVersion;
+    request.featureLevels = {platform::D3DFeatureLevel11_0};
+    request.sdkVersion = platform::D3D11SdkVersion;
     return request;
 }
 } // namespace
 
 bool IsDirect3D11Supported()
 {
-    const fs::path library = GetSystemDirectoryPath() / SystemDirect3DLibrary;
+    // The system's Direct3D 11 library, whose name the mod's DLL takes.
+    const fs::path library = GetSystemDirectoryPath() / ModDllName;
     const auto load = platform::CurrentPlatform().LoadModule(library);
     if (!load.module)
         throw InstallError("Unable to load system d3d11.dll");

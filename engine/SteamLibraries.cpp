@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "AsciiText.h"
 #include "PathText.h"
 #include "SteamVdf.h"
 
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path SteamAppsFolderName = "steamapps";
-
-bool IsDecimal(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The whole content of a regular file no larger than the reader accepts. Anything
 // else (a folder, a pipe, a device, a file too large or growing while read) is

@@ -1,12 +1,9 @@
 #include "SteamVdf.h"
 
+#include "AsciiText.h"
+
 namespace
 {
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Reads one document. Recursion follows block nesting, which VdfMaxDepth bounds.
 class VdfReader
 {
@@ -169,7 +166,7 @@ bool VdfKeysEqual(std::string_view left, std::string_view right)
     if (left.size() != right.size())
         return false;
     for (std::size_t i = 0; i < left.size(); ++i)
-        if (AsciiLower(left[i]) != AsciiLower(right[i]))
+        if (ToLowerAscii(left[i]) != ToLowerAscii(right[i]))
             return false;
     return true;
 }

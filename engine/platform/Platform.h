@@ -23,6 +23,13 @@
 namespace platform
 {
 
+// The Direct3D values the installer's check asks for: the hardware driver
+// (D3D_DRIVER_TYPE_HARDWARE) at feature level 11.0 (D3D_FEATURE_LEVEL_11_0),
+// with the SDK version of the Direct3D 11 headers.
+inline constexpr int D3DDriverTypeHardware = 1;
+inline constexpr unsigned int D3DFeatureLevel11_0 = 0xb000;
+inline constexpr unsigned int D3D11SdkVersion = 7;
+
 // The arguments of a D3D11CreateDevice call, in parameter order.
 struct D3D11DeviceRequest
 {

@@ -3,6 +3,8 @@
 #include "platform/posix/VulkanProbe.h"
 
 using namespace platform::posix;
+using platform::D3DDriverTypeHardware;
+using platform::D3DFeatureLevel11_0;
 
 namespace
 {

@@ -16,8 +16,6 @@ inline constexpr std::int32_t D3DOk = 0;
 inline constexpr std::int32_t D3DInvalidArgument = static_cast<std::int32_t>(0x80070057);  // E_INVALIDARG
 inline constexpr std::int32_t D3DUnsupported = static_cast<std::int32_t>(0x887A0004);      // DXGI_ERROR_UNSUPPORTED
 
-inline constexpr int D3DDriverTypeHardware = 1;
-inline constexpr unsigned int D3DFeatureLevel11_0 = 0xb000;
 
 // Vulkan's physical device types (VkPhysicalDeviceType), by value.
 enum class VulkanDeviceType : std::uint32_t

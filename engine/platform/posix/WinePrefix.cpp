@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "AsciiText.h"
 #include "GameLocations.h"
 #include "PathText.h"
 #include "SteamLibraries.h"
@@ -16,21 +17,6 @@ namespace platform::posix
 namespace
 {
 namespace fs = std::filesystem;
-
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-char ToUpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsWindowsSeparator(char c)
 {

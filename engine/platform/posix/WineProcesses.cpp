@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "AsciiText.h"
 #include "platform/posix/FileContents.h"
 
 namespace platform::posix
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 // A command line or an environment holds far less.
 constexpr std::uintmax_t MaxProcessTextBytes = 1 << 20;
-
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -152,7 +148,7 @@ fs::path ProgramFromArgument(const fs::path& processFolder, const std::string& a
 
 bool IsProcessFolderName(const std::string& name)
 {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return IsDecimal(name);
 }
 } // namespace
 
