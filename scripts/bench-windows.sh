@@ -18,10 +18,11 @@
 #   KLEM_BENCH_RUNS       runs of each way (default and least 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=common.sh
+source "$root/scripts/common.sh"
 build=${KLEM_BENCH_BUILD_DIR:-$root/build/bench-windows}
 runs=${KLEM_BENCH_RUNS:-5}
 payload_files=5000
-display=(xvfb-run -a -s '-screen 0 1600x1200x24')
 
 work= # this run's prefix, payloads and outputs, removed at the end
 
@@ -38,21 +39,14 @@ build_benchmark() {
   "$root/scripts/install-deps.sh"
   local wx
   wx=$("$root/scripts/build-wxmsw.sh" | tail -n1)
-  cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKLEM_BUILD_GUI=ON -DKLEM_BUILD_TESTS=OFF -DKLEM_BUILD_BENCHMARKS=ON \
-    -DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" -DKLEM_WINDOWS_PREFIXES="$wx" >/dev/null
+  klem_configure_windows "$build" "$wx" -DKLEM_BUILD_GUI=ON -DKLEM_BUILD_TESTS=OFF -DKLEM_BUILD_BENCHMARKS=ON \
+    >/dev/null
   cmake --build "$build" --target klem_bench_install_windows klem_bench_d3d11 >/dev/null
 }
 
 # A prefix of its own, its server kept up between the programs of the run.
-# Wine links the user's documents folder to $HOME, so HOME is inside the prefix.
 new_prefix() {
-  mkdir -p "$work/prefix/home"
-  export WINEPREFIX=$work/prefix HOME=$work/prefix/home
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  wine wineboot -i >/dev/null 2>&1
-  wineserver -w
+  klem_new_wine_prefix "$work/prefix"
 }
 
 start_server() {
@@ -99,7 +93,7 @@ EOF
 # through files: Wine's helper processes may keep inherited pipes open.
 run_windows() {
   local status=0
-  "${display[@]}" wine "$@" >"$work/out" 2>"$work/err" || status=$?
+  "${klem_virtual_display[@]}" wine "$@" >"$work/out" 2>"$work/err" || status=$?
   sed 's/\r$//' "$work/out"
   sed 's/\r$//' "$work/err" >&2
   return "$status"

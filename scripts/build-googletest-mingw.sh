@@ -8,7 +8,7 @@
 # Prints the installation prefix (which holds lib/cmake/GTest) as its last line.
 #
 # Environment:
-#   KLEM_WXMSW_CACHE   folder holding the cached builds (see scripts/common.sh)
+#   KLEM_CROSS_CACHE   folder holding the cached builds (see scripts/common.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=common.sh

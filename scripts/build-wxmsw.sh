@@ -7,7 +7,7 @@
 # Prints the installation prefix (which holds bin/wx-config) as its last line.
 #
 # Environment:
-#   KLEM_WXMSW_CACHE   folder holding the cached builds (see scripts/common.sh)
+#   KLEM_CROSS_CACHE   folder holding the cached builds (see scripts/common.sh)
 #   KLEM_WXMSW_JOBS    parallel make jobs (default 2)
 set -euo pipefail
 # shellcheck source=common.sh

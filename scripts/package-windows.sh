@@ -6,18 +6,17 @@
 #
 # Environment:
 #   KLEM_PACKAGE_BUILD_DIR  build folder (default build/windows-package)
-#   KLEM_WXMSW_CACHE        where the wxWidgets build is cached
+#   KLEM_CROSS_CACHE        where the wxWidgets build is cached
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=common.sh
+source "$root/scripts/common.sh"
 build=${KLEM_PACKAGE_BUILD_DIR:-$root/build/windows-package}
 
 "$root/scripts/install-deps.sh"
 wx=$("$root/scripts/build-wxmsw.sh" | tail -n1)
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKLEM_BUILD_TESTS=OFF \
-  -DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" -DKLEM_WINDOWS_PREFIXES="$wx"
+klem_configure_windows "$build" "$wx" -DKLEM_BUILD_TESTS=OFF
 cmake --build "$build" -j2 --target KLEMInstaller
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -33,6 +32,9 @@ x86_64-w64-mingw32-strip "$staging/KLEMInstaller.exe"
 # Windows' Notepad and friends expect CR LF line ends.
 sed 's/$/\r/' "$root/resources/HowToUse.txt" > "$staging/How to use.txt"
 
+# The build folder may live elsewhere (KLEM_PACKAGE_BUILD_DIR): the archive's
+# folder is made here.
+mkdir -p "$(dirname "$archive")"
 rm -f "$archive"
 (cd "$staging" && zip -q -X "$archive" KLEMInstaller.exe "How to use.txt")
 ls -l "$archive"

@@ -25,6 +25,8 @@
 # display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=common.sh
+source "$root/scripts/common.sh"
 build=${KLEM_BUILD_DIR:-$root/build/linux}
 sandbox=$root/build/demo
 
@@ -62,7 +64,7 @@ if [ "$unattended" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}"
     exit 1
   fi
   # The display's name is known only inside xvfb-run.
-  launch=(xvfb-run -a -s '-screen 0 1600x1200x24' sh -c
+  launch=("${klem_virtual_display[@]}" sh -c
     'echo "run-demo: on the virtual display $DISPLAY; a picture of it:" >&2
      echo "  XAUTHORITY=$XAUTHORITY import -display $DISPLAY -window root shot.png" >&2
      exec "$@"'

@@ -16,4 +16,17 @@ runs_with() {
 }
 printed() { grep -qxF -- "$1" "$work/out"; }
 last_line_is() { [ "$(tail -n1 "$work/out")" = "$1" ]; }
+
+# <installer arguments...>: a program started in the background is running
+# once the installer sees it: runs a simulated run with these arguments until
+# it stops on the running game, for at most 30 seconds.
+game_seen_running() {
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    run_installer "$@" --simulate
+    grep -qF "The Sims 4 is running." "$work/out" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 said() { grep -qF -- "$1" "$work/errors"; }

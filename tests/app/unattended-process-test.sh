@@ -49,7 +49,7 @@ cd "$work/demo/payload" || exit 1
 WINEPREFIX=$WINEPREFIX bash -c \
   'exec -a "C:\\Program Files\\EA Games\\The Sims 4\\Game\\Bin\\TS4_x64.exe" sleep 60' &
 game_process=$!
-sleep 0.5
+check "the game is seen running" game_seen_running --unattended --mode install --yes
 check "the running game fails the run (status 1)" runs_with 1 --unattended --mode install --yes
 check "... and says so" printed "error: The Sims 4 is running. Close the game, then run the installer again."
 check "... before anything changed" test ! -e "$game/Game/Bin/d3d11.dll"

@@ -52,7 +52,7 @@ check "... and said so" printed \
 # A copy of a small program runs as the game's executable.
 wine "$game/Game/Bin/TS4_x64.exe" >/dev/null 2>&1 &
 game_process=$!
-sleep 2
+check "the game is seen running" game_seen_running --unattended --mode install --yes "${directories[@]}"
 check "the running game fails the run (status 1)" runs_with 1 --unattended --mode install --yes "${directories[@]}"
 check "... and says so" printed "error: The Sims 4 is running. Close the game, then run the installer again."
 check "... before anything changed" test ! -e "$game/Game/Bin/d3d11.dll"
