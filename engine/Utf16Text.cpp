@@ -71,27 +71,39 @@ void AppendUtf16(std::u16string& out, char32_t codePoint)
     }
 }
 
-char32_t DecodeUtf8CodePoint(std::string_view text, std::size_t& position)
+std::optional<char32_t> DecodeUtf8Character(std::string_view text, std::size_t& position)
 {
-    const auto lead = static_cast<unsigned char>(text[position++]);
+    const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const unsigned char lead = byteAt(position);
     if (lead < 0x80)
-        return lead;
-    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || position + length - 1 > text.size())
-        return Replacement;
-    char32_t codePoint = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
     {
-        const auto next = static_cast<unsigned char>(text[position + i - 1]);
+        ++position;
+        return lead;
+    }
+    const std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || text.size() - position < length)
+        return std::nullopt;
+    char32_t codePoint = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        const unsigned char next = byteAt(position + i);
         if ((next & 0xC0) != 0x80)
-            return Replacement;
+            return std::nullopt;
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
     constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length])
-        return Replacement;
-    position += length - 1;
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return std::nullopt;
+    position += length;
     return codePoint;
+}
+
+char32_t DecodeUtf8CodePoint(std::string_view text, std::size_t& position)
+{
+    if (const auto character = DecodeUtf8Character(text, position))
+        return *character;
+    ++position;
+    return Replacement;
 }
 
 std::u16string WideToUtf16(std::wstring_view text)

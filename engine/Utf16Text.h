@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,13 @@ void AppendUtf16(std::u16string& out, char32_t codePoint);
 // Appends the UTF-8 form of codePoint, a character (not a surrogate).
 void AppendUtf8(std::string& out, char32_t codePoint);
 
-// Decodes the UTF-8 sequence at position and moves past it; a broken sequence
-// yields U+FFFD and consumes one byte.
+// The character of the well-formed UTF-8 sequence at position (shortest form,
+// no surrogate, at most U+10FFFF), moving position past it; nothing, with
+// position unchanged, where the bytes there are no such sequence.
+std::optional<char32_t> DecodeUtf8Character(std::string_view text, std::size_t& position);
+
+// The same, where a byte that starts no such sequence yields U+FFFD and is
+// passed over alone.
 char32_t DecodeUtf8CodePoint(std::string_view text, std::size_t& position);
 
 // Wide text and UTF-16. Where wide text is UTF-16 itself (Windows) the units

@@ -74,6 +74,8 @@ TEST(Utf16Text, DecodesUtf8OneCodePointAtATime)
         {"a sequence broken off", "\xE4" "ab", {0xFFFD, U'a', U'b'}},
         {"an overlong form", "\xC0\xAF", {0xFFFD, 0xFFFD}},
         {"beyond Unicode", "\xF5\x80\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        {"beyond Unicode from a valid lead", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        {"an encoded surrogate", "\xED\xA0\x80" "a", {0xFFFD, 0xFFFD, 0xFFFD, U'a'}},
     };
     for (const auto& c : cases)
     {
