@@ -1,9 +1,7 @@
 // The file-system operations below a chosen folder on the real system (Wine
-// in the test run): they work relative to folders opened once, a folder moved
+// for the Windows program): they work relative to folders opened once, a folder moved
 // away after it was opened is still the one worked in, and a link found where
 // a folder was stops them before anything is done through it.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,7 +120,7 @@ TEST_F(ChosenFolderTree, AFolderMovedAwayAfterItWasOpenedIsStillTheOneWorkedIn)
     const platform::ChosenFolders chosen({root});
     ASSERT_EQ(Native().FolderEntries(mod).size(), 2u); // opens the folder
     const fs::path moved = root / L"moved";
-    ASSERT_TRUE(MoveFileW(mod.c_str(), moved.c_str())) << GetLastError();
+    fs::rename(mod, moved);
     if (!MakeFolderLink(outside, mod))
         GTEST_SKIP() << "this system cannot make a link to a folder";
     const auto before = Snapshot(outside);
