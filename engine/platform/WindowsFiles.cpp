@@ -60,11 +60,6 @@ bool AbsentOrRaise(const char* operation, const fs::path& path, DWORD error)
     throw fs::filesystem_error(operation, path, std::error_code(static_cast<int>(error), std::system_category()));
 }
 
-bool MeansTaken(DWORD error)
-{
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
 [[noreturn]] void RaiseLastError(const char* operation, const fs::path& path)
 {
     throw fs::filesystem_error(operation, path, LastError());
@@ -108,6 +103,8 @@ bool IsAbsentStatus(NTSTATUS status)
 
 const ULONG ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 const NTSTATUS StatusNoSuchFile = static_cast<NTSTATUS>(0xC000000FL);
+const NTSTATUS StatusNameNotFound = static_cast<NTSTATUS>(0xC0000034L);
+const NTSTATUS StatusPathNotFound = static_cast<NTSTATUS>(0xC000003AL);
 const NTSTATUS StatusNameCollision = static_cast<NTSTATUS>(0xC0000035L);
 const NTSTATUS StatusAccessDenied = static_cast<NTSTATUS>(0xC0000022L);
 const NTSTATUS StatusNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
@@ -202,6 +199,10 @@ std::shared_ptr<const OwnedHandle> OpenChildFolder(HANDLE parent, const fs::path
 {
     Opened opened = OpenRelative(parent, name, FolderAccess, ShareAll, create ? FILE_OPEN_IF : FILE_OPEN,
                                  FILE_DIRECTORY_FILE);
+    // A missing folder on the way to an entry is a path not found, as a
+    // call that names the whole path says.
+    if (opened.status == StatusNameNotFound)
+        opened.status = StatusPathNotFound;
     if (!NT_SUCCESS(opened.status))
         RaiseStatus(operation, path, opened.status);
     if (IsReparsePoint(WithHostLink(AttributesOf(opened.handle), reached)))
