@@ -115,7 +115,7 @@ void CreateParentDirectories(const fs::path& destination, bool simulate, Install
         return;
     }
     const fs::path parent = destination.parent_path();
-    if (!parent.empty() && fs::create_directories(parent))
+    if (!parent.empty() && System().CreateFolders(parent))
         logger->Info("Created directory \"", PathToUtf8(parent), "\"");
 }
 
@@ -241,7 +241,7 @@ void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
         const fs::path older = PathFromUtf8(base + std::to_string(number));
         if (System().KindOf(older) != platform::EntryKind::Missing)
             continue;
-        fs::rename(backup, older);
+        System().RenameOver(backup, older, false);
         logger->Info("Kept the older backup as ", Quote(older));
         return;
     }
@@ -279,7 +279,7 @@ void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, 
         return;
     }
     if (method == BackupMethod::Move)
-        fs::rename(file, backup);
+        System().RenameOver(file, backup, false);
     else
         ReplaceWithCopy(file, backup);
 }
@@ -307,8 +307,10 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
     if (IsRealDirectory(target))
     {
         logger->Info("Recursively deleting directory \"", PathToUtf8(target), "\"");
-        for (const auto& entry : fs::directory_iterator(target))
-            RemovePath(target / entry.path().filename(), flags, logger);
+        // Each entry is asked about and removed relative to this folder, open
+        // once: the folder swapped for a link meanwhile takes nothing outside.
+        for (const auto& name : System().FolderEntries(target))
+            RemovePath(target / name, flags, logger);
         if (simulate)
         {
             logger->LogSimulation(SimulateRemove);
@@ -325,7 +327,7 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
         logger->LogSimulation(SimulateRemove);
         return;
     }
-    if (!platform::CurrentPlatform().RemoveFile(target))
+    if (!System().RemoveFile(target))
         throw InstallError("Unable to remove file: file doesn't exist");
 }
 

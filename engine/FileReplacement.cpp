@@ -1,6 +1,7 @@
 #include "FileReplacement.h"
 
 #include <functional>
+#include <optional>
 
 #include "InstallLogger.h"
 #include "PathText.h"
@@ -38,6 +39,11 @@ void ReplaceThrough(const fs::path& destination, const fs::path* source,
     try
     {
         place(partial); // the platform removes a leftover of an interrupted run
+    }
+    catch (const platform::LinkOnTheWayError& failure)
+    {
+        RemoveQuietly(partial);
+        throw InstallError("Unable to write " + Quote(destination) + ": " + failure.Reason());
     }
     catch (const platform::FileInUseError&)
     {
@@ -99,11 +105,10 @@ void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
 
 void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
 {
-    WriteThenRename(destination, IsLink(destination), nullptr, [&](const fs::path& partial) {
-        System().WriteNewFile(partial, bytes);
-        std::error_code unreadable;
-        const auto kept = fs::status(destination, unreadable);
-        if (!unreadable && fs::is_regular_file(kept))
-            fs::permissions(partial, kept.permissions(), unreadable);
-    });
+    std::error_code unreadable;
+    const auto kept = fs::status(destination, unreadable);
+    const auto permissions =
+        !unreadable && fs::is_regular_file(kept) ? std::optional<fs::perms>(kept.permissions()) : std::nullopt;
+    WriteThenRename(destination, IsLink(destination), nullptr,
+                    [&](const fs::path& partial) { System().WriteNewFile(partial, bytes, permissions); });
 }

@@ -7,6 +7,7 @@
 #include "PlatformChecks.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,8 @@ fs::path PayloadDirectory()
 void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                     DirectoryValidity& validity, InstallLogger* logger)
 {
+    // Below these nothing is followed or named again after a check.
+    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
     LogEngineBuildDate(logger);
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);

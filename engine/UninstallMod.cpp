@@ -3,6 +3,7 @@
 #include "InstallLogger.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,8 @@ void RemoveTable(const fs::path& chosen, const fs::path& below, const FileTable<
 void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                    DirectoryValidity& validity, InstallLogger* logger)
 {
+    // Below these nothing is followed or named again after a check.
+    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
     LogEngineBuildDate(logger);
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);

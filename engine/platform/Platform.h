@@ -16,10 +16,10 @@
 // is it a link, what kind of entry is it), reading a file that arrives from
 // outside, and every removal or write go through this seam, because the
 // standard library answers them wrongly on one system or the other (it sees no
-// junctions on Windows, it blocks on a pipe, it writes through links). Path
-// arithmetic, comparing two paths for identity, listing a folder or walking
-// the payload (checked before the first copy), creating folders and renaming
-// an entry within a folder already checked use std::filesystem directly.
+// junctions on Windows, it blocks on a pipe, it writes through links); so do
+// listing and creating the folders that are removed or written in, and every
+// rename. Path arithmetic, comparing two paths for identity and walking the
+// payload (checked before the first copy) use std::filesystem directly.
 namespace platform
 {
 
@@ -138,6 +138,8 @@ public:
     // The file-system operations from here on have one definition for each
     // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object
     // shares, test platforms included, so that tests work on real trees.
+    // Below a folder of ChosenFolders they never follow a link and never name
+    // a path again after a check: see ChosenFolders.
 
     // Whether path is itself a symbolic link or junction, without following it.
     virtual bool IsLink(const std::filesystem::path& path) const;
@@ -147,9 +149,19 @@ public:
     // error when the query fails for a reason other than absence.
     virtual bool Exists(const std::filesystem::path& path) const;
 
-    // Removes the file (or stream, or link) at path; false when nothing was there.
-    // Raises the filesystem library's error when the system refuses.
+    // Removes the file (or stream, or link, or empty folder) at path; false
+    // when nothing was there. Raises the filesystem library's error when the
+    // system refuses.
     virtual bool RemoveFile(const std::filesystem::path& path) const;
+
+    // The names of the entries of the folder at path. Raises the filesystem
+    // library's error when the folder cannot be listed.
+    virtual std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& path) const;
+
+    // Creates the folder at path and the folders above it that are missing;
+    // false when all of them were there. Raises the filesystem library's
+    // error when the system refuses.
+    virtual bool CreateFolders(const std::filesystem::path& path) const;
 
     // What is at path itself, without following a link there. A status that
     // cannot be read counts as Other.
@@ -174,9 +186,11 @@ public:
     virtual void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile,
                                bool flush) const;
 
-    // Writes bytes into newFile, taken as CopyToNewFile takes it, and flushes it.
-    // Raises as CopyToNewFile does.
-    virtual void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes) const;
+    // Writes bytes into newFile, taken as CopyToNewFile takes it, with
+    // permissions when given (on Windows only whether the file is read-only),
+    // and flushes it. Raises as CopyToNewFile does.
+    virtual void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes,
+                              std::optional<std::filesystem::perms> permissions = std::nullopt) const;
 
     // Renames from to to, replacing the file there; with flush, the new name is
     // on the disk before the call returns. Raises FileInUseError when the
@@ -191,6 +205,56 @@ public:
     // behind, for the caller to remove.
     virtual void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
                                         const std::filesystem::path& destination) const;
+};
+
+// The folders the user chose (the game's folder and the documents folder),
+// for the file-system operations of this thread while the object lives.
+//
+// Any program of the user's can change what is below them at any moment, so
+// a check of a path followed by an operation that names the path again may
+// act on something else: a folder swapped for a link in between would take a
+// removal or a write outside. Below a chosen folder the operations therefore
+// open each folder once, relative to the folder above it and never through a
+// link, keep it open while the object lives, and remove, create, rename and
+// ask about entries only relative to those open folders. A chosen folder
+// itself is reached as its path leads, links and all: it is the user's choice
+// (a Wine prefix's documents folder is a link into the home folder).
+//
+// A link met where such a folder should be raises LinkOnTheWayError: nothing
+// is done through it. A folder that is swapped away after it was opened is
+// still the one worked in, wherever it went. Elsewhere (a path below no chosen
+// folder) the folders above an entry are reached as the path leads, and only
+// the entry itself is never followed.
+class ChosenFolders
+{
+public:
+    explicit ChosenFolders(std::vector<std::filesystem::path> folders);
+    ~ChosenFolders();
+    ChosenFolders(const ChosenFolders&) = delete;
+    ChosenFolders& operator=(const ChosenFolders&) = delete;
+
+private:
+    std::vector<std::filesystem::path> m_folders;
+};
+
+// An operation below a chosen folder that found a link where a folder on the
+// way to its entry was: another program changed the folder after it was
+// checked. Nothing was done through the link.
+class LinkOnTheWayError : public std::filesystem::filesystem_error
+{
+public:
+    // operation: what was to be done ("remove", "write", ...); path: the entry
+    // it was for; link: the link found on the way.
+    LinkOnTheWayError(const char* operation, const std::filesystem::path& path, const std::filesystem::path& link);
+
+    // "Unable to <operation> "<path>": "<link>" is a link"
+    const char* what() const noexcept override { return m_message.c_str(); }
+    // ""<link>" is a link"
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
+    std::string m_message;
 };
 
 // A replacement refused because a program holds the file open (on Windows, a

@@ -1,14 +1,19 @@
 // The platform's file-system operations through the POSIX calls, shared by
 // every platform object of the program.
 #include "platform/Platform.h"
+#include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
 #include "platform/posix/FileContents.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -45,6 +50,9 @@ public:
     int get() const { return m_descriptor; }
     bool valid() const { return m_descriptor >= 0; }
 
+    // Hands the descriptor to a new owner.
+    int Release() { return std::exchange(m_descriptor, -1); }
+
     // Closes now, so that an error the close reports (a delayed write failure on
     // some filesystems) is seen.
     bool Close()
@@ -58,15 +66,115 @@ private:
     int m_descriptor;
 };
 
-Descriptor CreateNew(const fs::path& newFile, mode_t mode)
+// The folders opened below the chosen folders (and the chosen folders
+// themselves), by path; see ChosenFolders. A bound keeps the number of open
+// descriptors small: a folder let go is opened again, checked as the first time.
+thread_local std::map<fs::path, std::shared_ptr<const Descriptor>> openFolders;
+constexpr std::size_t MostOpenFolders = 64;
+
+bool IsLinkIn(int folder, const fs::path& name)
+{
+    struct stat status{};
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The folder at below.Prefix(count), open: a chosen folder as its path leads,
+// every folder below it relative to the one above and never through a link.
+std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below, std::size_t count,
+                                                  const char* operation, const fs::path& path)
+{
+    if (openFolders.size() > MostOpenFolders)
+        openFolders.clear();
+    fs::path reached = below.folder;
+    auto found = openFolders.find(reached);
+    if (found == openFolders.end())
+    {
+        Descriptor folder(::open(reached.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.valid())
+            RaiseErrno(operation, path);
+        found = openFolders.emplace(reached, std::make_shared<const Descriptor>(std::move(folder))).first;
+    }
+    for (std::size_t name = 0; name < count; ++name)
+    {
+        const int parent = found->second->get();
+        reached /= below.names[name];
+        found = openFolders.find(reached);
+        if (found != openFolders.end())
+            continue;
+        Descriptor folder(::openat(parent, below.names[name].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.valid())
+        {
+            if (errno == ELOOP || (errno == ENOTDIR && IsLinkIn(parent, below.names[name])))
+                throw LinkOnTheWayError(operation, path, reached);
+            RaiseErrno(operation, path);
+        }
+        found = openFolders.emplace(reached, std::make_shared<const Descriptor>(std::move(folder))).first;
+    }
+    return found->second;
+}
+
+// An entry as the calls ending in "at" take it: the folder that holds it and
+// its name there.
+struct Located
+{
+    std::shared_ptr<const Descriptor> open; // the folder, kept open while it is used
+    int folder = AT_FDCWD;
+    fs::path name;
+};
+
+// Where the entry at path is. Below a chosen folder, through the folders
+// opened there; elsewhere its folder is opened as the path leads. Raises
+// with operation when a folder on the way cannot be opened.
+Located Locate(const fs::path& path, const char* operation)
+{
+    Located located;
+    if (const auto below = chosen::Split(path))
+    {
+        located.open = OpenFolderBelow(*below, below->names.size() - 1, operation, path);
+        located.folder = located.open->get();
+        located.name = below->names.back();
+        return located;
+    }
+    const fs::path entry = path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
+    located.name = entry.filename();
+    if (entry.has_parent_path())
+    {
+        located.open = std::make_shared<const Descriptor>(
+            ::open(entry.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!located.open->valid())
+            RaiseErrno(operation, path);
+        located.folder = located.open->get();
+    }
+    return located;
+}
+
+// Whether the error of a failed Locate says that nothing is at the path.
+bool MeansAbsent(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// The folder at path, open for listing: through the open folders below a
+// chosen folder, elsewhere as the path leads.
+Descriptor OpenForListing(const fs::path& path)
+{
+    if (const auto below = chosen::Split(path))
+    {
+        const auto folder = OpenFolderBelow(*below, below->names.size(), "list", path);
+        return Descriptor(::fcntl(folder->get(), F_DUPFD_CLOEXEC, 0));
+    }
+    return Descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+Descriptor CreateNew(const Located& at, const fs::path& newFile, mode_t mode)
 {
     // O_EXCL also refuses a link planted under the name, so nothing is written
     // through it. Whatever is there (a leftover of a killed run, or that link)
     // is removed and the creation tried once more.
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-    Descriptor created(::open(newFile.c_str(), flags, mode));
-    if (!created.valid() && errno == EEXIST && ::unlink(newFile.c_str()) == 0)
-        created = Descriptor(::open(newFile.c_str(), flags, mode));
+    Descriptor created(::openat(at.folder, at.name.c_str(), flags, mode));
+    if (!created.valid() && errno == EEXIST && ::unlinkat(at.folder, at.name.c_str(), 0) == 0)
+        created = Descriptor(::openat(at.folder, at.name.c_str(), flags, mode));
     if (!created.valid())
         RaiseErrno("create", newFile);
     return created;
@@ -97,13 +205,53 @@ void Finish(Descriptor& file, const fs::path& path, bool flush)
         RaiseErrno("write", path);
 }
 
-// A rename is only durable once the directory that holds both names is.
-void SyncDirectoryOf(const fs::path& path)
+// Copies what source leads to into the new file at, named newFile.
+void CopyInto(const fs::path& source, const Located& at, const fs::path& newFile, bool flush)
 {
-    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const Descriptor directory(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid())
-        ::fsync(directory.get()); // best effort: the rename itself has happened
+    // O_NONBLOCK: opening a pipe planted under the name must not wait for a writer.
+    const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!input.valid())
+        RaiseErrno("read", source);
+    struct stat status{};
+    if (::fstat(input.get(), &status) != 0)
+        RaiseErrno("read", source);
+    if (!S_ISREG(status.st_mode))
+        throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
+
+    Descriptor output = CreateNew(at, newFile, status.st_mode & 0777);
+    std::vector<char> chunk(CopyBufferBytes(status.st_size));
+    for (;;)
+    {
+        const ssize_t got = ::read(input.get(), chunk.data(), chunk.size());
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            RaiseErrno("read", source);
+        }
+        if (got == 0)
+            break;
+        WriteAll(output, chunk.data(), static_cast<std::size_t>(got), newFile);
+    }
+    Finish(output, newFile, flush);
+}
+
+// Renames between two located entries; a rename is only durable once the
+// folder that holds the new name is, so flush syncs that folder.
+void RenameBetween(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath,
+                   bool flush)
+{
+    chosen::ForgetOpenFolders(fromPath);
+    chosen::ForgetOpenFolders(toPath);
+    if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) != 0)
+        throw fs::filesystem_error("rename", fromPath, toPath, std::error_code(errno, std::generic_category()));
+    if (!flush)
+        return;
+    // Best effort: the rename itself has happened.
+    if (to.folder != AT_FDCWD)
+        ::fsync(to.folder);
+    else if (const Descriptor current(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); current.valid())
+        ::fsync(current.get());
 }
 } // namespace
 
@@ -121,13 +269,97 @@ bool Platform::Exists(const fs::path& path) const
 
 bool Platform::RemoveFile(const fs::path& path) const
 {
-    return fs::remove(path);
+    Located at;
+    try
+    {
+        at = Locate(path, "remove");
+    }
+    catch (const LinkOnTheWayError&)
+    {
+        throw;
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        if (MeansAbsent(failure.code()))
+            return false;
+        throw;
+    }
+    chosen::ForgetOpenFolders(path); // a folder removed is not worked in again
+    if (::unlinkat(at.folder, at.name.c_str(), 0) == 0)
+        return true;
+    if (errno == EISDIR && ::unlinkat(at.folder, at.name.c_str(), AT_REMOVEDIR) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    // A folder that became a link after it was asked about: the link stays.
+    if (errno == ENOTDIR && chosen::Split(path) && IsLinkIn(at.folder, at.name))
+        throw LinkOnTheWayError("remove", path, path);
+    RaiseErrno("remove", path);
+}
+
+std::vector<fs::path> Platform::FolderEntries(const fs::path& path) const
+{
+    Descriptor folder = OpenForListing(path);
+    if (!folder.valid())
+        RaiseErrno("list", path);
+    DIR* const listing = ::fdopendir(folder.get());
+    if (listing == nullptr)
+        RaiseErrno("list", path);
+    const std::unique_ptr<DIR, int (*)(DIR*)> owned(listing, ::closedir);
+    folder.Release(); // closed with the listing
+    std::vector<fs::path> names;
+    errno = 0;
+    while (const dirent* const entry = ::readdir(listing))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+        errno = 0;
+    }
+    if (errno != 0)
+        RaiseErrno("list", path);
+    return names;
+}
+
+bool Platform::CreateFolders(const fs::path& path) const
+{
+    const auto below = chosen::Split(path);
+    if (!below)
+        return fs::create_directories(path);
+    bool created = fs::create_directories(below->folder); // the user's choice, reached as its path leads
+    for (std::size_t count = 1; count <= below->names.size(); ++count)
+    {
+        const auto parent = OpenFolderBelow(*below, count - 1, "create", path);
+        if (::mkdirat(parent->get(), below->names[count - 1].c_str(), 0777) == 0)
+            created = true;
+        else if (errno != EEXIST)
+            RaiseErrno("create", path);
+    }
+    OpenFolderBelow(*below, below->names.size(), "create", path); // what is there now is a folder, not a link
+    return created;
 }
 
 EntryKind Platform::KindOf(const fs::path& path) const
 {
     struct stat status{};
-    if (::lstat(path.c_str(), &status) != 0)
+    if (chosen::Split(path))
+    {
+        try
+        {
+            const Located at = Locate(path, "read");
+            if (::fstatat(at.folder, at.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+        }
+        catch (const LinkOnTheWayError&)
+        {
+            return EntryKind::Link; // reached through a link: nothing is done there
+        }
+        catch (const fs::filesystem_error& failure)
+        {
+            return MeansAbsent(failure.code()) ? EntryKind::Missing : EntryKind::Other;
+        }
+    }
+    else if (::lstat(path.c_str(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
     if (S_ISLNK(status.st_mode))
         return EntryKind::Link;
@@ -148,54 +380,43 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
 
 void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
 {
-    // O_NONBLOCK: opening a pipe planted under the name must not wait for a writer.
-    const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!input.valid())
-        RaiseErrno("read", source);
-    struct stat status{};
-    if (::fstat(input.get(), &status) != 0)
-        RaiseErrno("read", source);
-    if (!S_ISREG(status.st_mode))
-        throw fs::filesystem_error("read", source, std::make_error_code(std::errc::invalid_argument));
-
-    Descriptor output = CreateNew(newFile, status.st_mode & 0777);
-    std::vector<char> chunk(CopyBufferBytes(status.st_size));
-    for (;;)
-    {
-        const ssize_t got = ::read(input.get(), chunk.data(), chunk.size());
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            RaiseErrno("read", source);
-        }
-        if (got == 0)
-            break;
-        WriteAll(output, chunk.data(), static_cast<std::size_t>(got), newFile);
-    }
-    Finish(output, newFile, flush);
+    CopyInto(source, Locate(newFile, "write"), newFile, flush);
 }
 
-void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes) const
+void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes,
+                            std::optional<fs::perms> permissions) const
 {
-    Descriptor output = CreateNew(newFile, 0666);
+    Descriptor output = CreateNew(Locate(newFile, "write"), newFile, 0666);
+    if (permissions && ::fchmod(output.get(), static_cast<mode_t>(*permissions) & 07777) != 0)
+        RaiseErrno("write", newFile);
     WriteAll(output, bytes.data(), bytes.size(), newFile);
     Finish(output, newFile, true);
 }
 
 void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw fs::filesystem_error("rename", from, to, std::error_code(errno, std::generic_category()));
-    if (flush)
-        SyncDirectoryOf(to);
+    RenameBetween(Locate(from, "rename"), Locate(to, "rename"), from, to, flush);
 }
 
 void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
                                       const fs::path& destination) const
 {
-    CopyToNewFile(source, newFile, false);
-    RenameOver(newFile, destination, false);
+    const Located at = Locate(newFile, "write");
+    CopyInto(source, at, newFile, false);
+    RenameBetween(at, Locate(destination, "rename"), newFile, destination, false);
 }
+
+namespace chosen
+{
+void ForgetOpenFolders(const fs::path& path)
+{
+    // The folders at and below path sort together, from path on.
+    const fs::path folder = NormalPath(path);
+    auto open = openFolders.lower_bound(folder);
+    while (open != openFolders.end() &&
+           std::mismatch(folder.begin(), folder.end(), open->first.begin(), open->first.end()).first == folder.end())
+        open = openFolders.erase(open);
+}
+} // namespace chosen
 
 } // namespace platform

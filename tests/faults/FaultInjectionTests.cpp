@@ -177,14 +177,17 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
     }
 
     // Calls that name a path are counted only where the path is in the sandbox
-    // (the loader's own opens change nothing); write and fsync all count.
-    const char* const calls[] = {"openat", "unlink", "rename", "mkdir", "write", "fsync"};
+    // (the loader's own opens change nothing); write and fsync all count. A
+    // call relative to an open folder names the sandbox through the folder's
+    // path, which strace -y prints beside its descriptor.
+    const char* const calls[] = {"openat",   "unlink",  "rename", "mkdir", "unlinkat",
+                                 "renameat", "mkdirat", "write",  "fsync"};
     int kills = 0;
     for (const char* const call : calls)
     {
         const Sandbox counted(temp / (std::string("count-") + call));
         const fs::path trace = temp / (std::string(call) + ".trace");
-        RunShell(counted.Command("strace -f -qq -o " + Quoted(trace) + " -e trace=" + call));
+        RunShell(counted.Command("strace -f -qq -y -o " + Quoted(trace) + " -e trace=" + call));
         const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
         std::vector<int> moments; // the numbers of the calls that change the sandbox
         std::istringstream lines(ReadFile(trace));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+// How the file-system operations of each system find where a path lies with
+// respect to the folders of ChosenFolders (Platform.h).
+namespace platform::chosen
+{
+// A path strictly below a chosen folder: the folder as the user gave it and the
+// names that lead from it to the path's entry.
+struct PathBelow
+{
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> names; // never empty
+
+    // The chosen folder followed by the first count names.
+    std::filesystem::path Prefix(std::size_t count) const;
+};
+
+// path in the one spelling compared: no "." or "x/..", no trailing separator.
+std::filesystem::path NormalPath(const std::filesystem::path& path);
+
+// Where path lies below the innermost chosen folder of this thread that holds
+// it; empty when it lies below none, or is one itself.
+std::optional<PathBelow> Split(const std::filesystem::path& path);
+
+// Closes whatever this thread keeps open for the folder at path and below it;
+// each system's file-system operations define it.
+void ForgetOpenFolders(const std::filesystem::path& path);
+} // namespace platform::chosen

@@ -1,0 +1,150 @@
+// The file-system operations below a chosen folder on the real system (Wine
+// for the Windows program): they work relative to folders opened once, a folder moved
+// away after it was opened is still the one worked in, and a link found where
+// a folder was stops them before anything is done through it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "MakeLink.h"
+#include "TempDir.h"
+#include "TreeSnapshot.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const platform::Platform& Native()
+{
+    static const auto native = platform::CreateNativePlatform();
+    return *native;
+}
+
+// A chosen folder with the mod's folder in it, and a folder outside that
+// holds the same names.
+class ChosenFolderTree : public testing::Test
+{
+protected:
+    ChosenFolderTree() : root(temp / L"chosen"), mod(root / L"Mods" / L"KLEM Mod"), outside(temp / L"outside")
+    {
+        WriteFile(mod / L"a.package", "the mod's");
+        WriteFile(mod / L"b.package", "the mod's");
+        WriteFile(outside / L"a.package", "the user's");
+        WriteFile(outside / L"b.package", "the user's");
+        WriteFile(temp / L"payload.package", "new");
+    }
+
+    TempDir temp;
+    const fs::path root, mod, outside;
+};
+} // namespace
+
+TEST_F(ChosenFolderTree, EntriesAreListedCreatedRenamedAndRemovedRelativeToTheirFolder)
+{
+    const platform::ChosenFolders chosen({root});
+
+    auto names = Native().FolderEntries(mod);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<fs::path>{L"a.package", L"b.package"}));
+    EXPECT_TRUE(Native().CreateFolders(mod / L"sub" / L"deeper"));
+    EXPECT_FALSE(Native().CreateFolders(mod / L"sub"));
+    EXPECT_EQ(Native().KindOf(mod / L"sub" / L"deeper"), platform::EntryKind::Directory);
+
+    Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"c.partial", mod / L"sub" / L"c.package");
+    EXPECT_EQ(ReadFile(mod / L"sub" / L"c.package"), "new");
+    Native().WriteNewFile(mod / L"d.partial", "written");
+    Native().RenameOver(mod / L"d.partial", mod / L"a.package", true);
+    EXPECT_EQ(ReadFile(mod / L"a.package"), "written");
+    EXPECT_EQ(Native().KindOf(mod / L"d.partial"), platform::EntryKind::Missing);
+
+    EXPECT_TRUE(Native().RemoveFile(mod / L"sub" / L"deeper"));
+    EXPECT_TRUE(Native().RemoveFile(mod / L"sub" / L"c.package"));
+    EXPECT_TRUE(Native().RemoveFile(mod / L"sub"));
+    EXPECT_FALSE(Native().RemoveFile(mod / L"sub"));
+    EXPECT_FALSE(Native().RemoveFile(mod / L"missing" / L"x"));
+    EXPECT_EQ(Native().KindOf(mod / L"sub"), platform::EntryKind::Missing);
+}
+
+// Every operation on an entry below the link is refused with the link named,
+// and nothing outside changes.
+TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
+{
+    const platform::ChosenFolders chosen({root});
+    fs::remove_all(mod);
+    if (!MakeFolderLink(outside, mod))
+        GTEST_SKIP() << "this system cannot make a link to a folder";
+    const auto before = Snapshot(outside);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> operation;
+    } operations[] = {
+        {"remove", [&] { Native().RemoveFile(mod / L"a.package"); }},
+        {"list", [&] { Native().FolderEntries(mod); }},
+        {"create a folder", [&] { Native().CreateFolders(mod / L"sub"); }},
+        {"write", [&] { Native().WriteNewFile(mod / L"new.partial", "new"); }},
+        {"copy", [&] { Native().CopyToNewFile(temp / L"payload.package", mod / L"new.partial", false); }},
+        {"copy and rename",
+         [&] { Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"new.partial", mod / L"a.package"); }},
+        {"rename", [&] { Native().RenameOver(mod / L"a.package", mod / L"b.package", false); }},
+    };
+    for (const auto& operation : operations)
+    {
+        SCOPED_TRACE(operation.name);
+        try
+        {
+            operation.operation();
+            ADD_FAILURE() << "worked through the link";
+        }
+        catch (const platform::LinkOnTheWayError& failure)
+        {
+            EXPECT_EQ(failure.Reason(), "\"" + mod.u8string() + "\" is a link");
+        }
+    }
+    EXPECT_EQ(Native().KindOf(mod / L"a.package"), platform::EntryKind::Link);
+    EXPECT_EQ(Snapshot(outside), before);
+}
+
+// Another program moves the mod's folder away and puts a link to a folder
+// outside in its place, after the folder was opened: the operations still
+// work in the folder they opened, wherever it went, or are refused. Wine
+// deletes and renames an entry of a moved folder by its old path, and then
+// finds it gone: there they are refused.
+TEST_F(ChosenFolderTree, AFolderMovedAwayAfterItWasOpenedIsStillTheOneWorkedIn)
+{
+    const platform::ChosenFolders chosen({root});
+    ASSERT_EQ(Native().FolderEntries(mod).size(), 2u); // opens the folder
+    const fs::path moved = root / L"moved";
+    fs::rename(mod, moved);
+    if (!MakeFolderLink(outside, mod))
+        GTEST_SKIP() << "this system cannot make a link to a folder";
+    const auto before = Snapshot(outside);
+
+    Native().WriteNewFile(mod / L"c.package", "written");
+    bool removed = false, renamed = false;
+    try
+    {
+        removed = Native().RemoveFile(mod / L"a.package");
+        Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"b.partial", mod / L"b.package");
+        renamed = true;
+    }
+    catch (const std::exception& refused)
+    {
+        std::cout << "refused: " << refused.what() << '\n';
+    }
+
+    EXPECT_EQ(Snapshot(outside), before);
+    EXPECT_EQ(ReadFile(moved / L"c.package"), "written");
+    if (!RunningUnderWine())
+    {
+        EXPECT_TRUE(removed);
+        EXPECT_TRUE(renamed);
+        EXPECT_FALSE(fs::exists(moved / L"a.package"));
+        EXPECT_EQ(ReadFile(moved / L"b.package"), "new");
+    }
+}
