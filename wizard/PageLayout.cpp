@@ -1,5 +1,9 @@
 #include "PageLayout.h"
 
+#include <wx/stockitem.h>
+
+#include "TextWrap.h"
+
 namespace wizard
 {
 wxStaticText* CreateStaticText(wxWindow* page, const wxString& label)
@@ -38,7 +42,8 @@ void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width)
     {
         for (wxWindow* const child : page->GetChildren())
             if (auto* const text = dynamic_cast<wxStaticText*>(child))
-                text->Wrap(width);
+                text->SetLabel(WrapText(text->GetLabel(), width,
+                                        [text](const wxString& line) { return text->GetTextExtent(line).x; }));
         page->Layout();
     }
 }
@@ -50,5 +55,26 @@ void ChainPages(const std::vector<wxWizardPageSimple*>& pages)
         pages[i]->SetPrev(pages[i - 1]);
         pages[i - 1]->SetNext(pages[i]);
     }
+}
+
+void LabelStockButtonsAsText(wxWindow* window)
+{
+#ifdef __WXGTK__
+    for (wxWindow* const child : window->GetChildren())
+    {
+        auto* const button = dynamic_cast<wxButton*>(child);
+        if (!button || !wxIsStockID(button->GetId()))
+            continue;
+        // A button takes a label as text only while its id is not a stock
+        // one; the id is back before any click can be routed by it.
+        const wxWindowID id = button->GetId();
+        const wxString label = button->GetLabel();
+        button->SetId(wxID_ANY);
+        button->SetLabel(label);
+        button->SetId(id);
+    }
+#else
+    (void)window; // the other ports show a stock button's label as given
+#endif
 }
 } // namespace wizard

@@ -33,11 +33,18 @@ struct DirectoryRow
 };
 DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int itemFlags);
 
-// Wraps every static text of the pages at width pixels. Static texts on some
-// toolkit ports (GTK) do not break their lines by themselves, and a text
-// whose best size is one long line would make every page that wide and cut
-// off the end of the texts that get no spare height.
+// Wraps every static text of the pages at width pixels (TextWrap.h). Static
+// texts on some toolkit ports (GTK) do not break their lines by themselves,
+// and a text whose best size is one long line would make every page that wide
+// and cut off the end of the texts that get no spare height.
 void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width);
+
+// Shows the labels of window's buttons that have a stock id (a wizard's
+// Cancel) as the text they were given, which the toolkit translated into the
+// language shown. GTK would show its own word for the stock button instead,
+// translated for the C library's locale: English where that locale is
+// missing, and the system's language when another one was chosen.
+void LabelStockButtonsAsText(wxWindow* window);
 
 // Links each page to the one before it and the one after it, in order.
 void ChainPages(const std::vector<wxWizardPageSimple*>& pages);

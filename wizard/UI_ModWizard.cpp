@@ -95,6 +95,7 @@ void UI_ModWizard::FinishPages()
     Centre(wxBOTH);
 
     wizard::ChainPages(m_pages);
+    wizard::LabelStockButtonsAsText(this);
 
     // Member pointers to virtual functions dispatch virtually, so the
     // behaviour class's overrides run.
