@@ -1,7 +1,5 @@
 #include "PageLayout.h"
 
-#include <wx/stockitem.h>
-
 #include "TextWrap.h"
 
 namespace wizard
@@ -57,24 +55,20 @@ void ChainPages(const std::vector<wxWizardPageSimple*>& pages)
     }
 }
 
-void LabelStockButtonsAsText(wxWindow* window)
+void SetButtonLabel(wxButton* button, const wxString& label)
 {
 #ifdef __WXGTK__
-    for (wxWindow* const child : window->GetChildren())
-    {
-        auto* const button = dynamic_cast<wxButton*>(child);
-        if (!button || !wxIsStockID(button->GetId()))
-            continue;
-        // A button takes a label as text only while its id is not a stock
-        // one; the id is back before any click can be routed by it.
-        const wxWindowID id = button->GetId();
-        const wxString label = button->GetLabel();
-        button->SetId(wxID_ANY);
-        button->SetLabel(label);
-        button->SetId(id);
-    }
+    // GTK takes a label as text only while the button's id is not a stock
+    // one; the id is back before any click can be routed by it.
+    const wxWindowID id = button->GetId();
+    button->SetId(wxID_ANY);
+    button->SetLabel(label);
+    button->SetId(id);
 #else
-    (void)window; // the other ports show a stock button's label as given
+    button->SetLabel(label);
 #endif
+    // Sized anew for the new label: the size it was made with fixed its
+    // minimum to the old one's.
+    button->SetInitialSize();
 }
 } // namespace wizard

@@ -39,12 +39,11 @@ DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int
 // and cut off the end of the texts that get no spare height.
 void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width);
 
-// Shows the labels of window's buttons that have a stock id (a wizard's
-// Cancel) as the text they were given, which the toolkit translated into the
-// language shown. GTK would show its own word for the stock button instead,
-// translated for the C library's locale: English where that locale is
-// missing, and the system's language when another one was chosen.
-void LabelStockButtonsAsText(wxWindow* window);
+// Gives button the text label, also where the button has a stock id: GTK
+// would show its own word for a stock button instead, translated for the C
+// library's locale (English where that locale is missing, the system's
+// language where another one is shown).
+void SetButtonLabel(wxButton* button, const wxString& label);
 
 // Links each page to the one before it and the one after it, in order.
 void ChainPages(const std::vector<wxWizardPageSimple*>& pages);

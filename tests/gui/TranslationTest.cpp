@@ -100,8 +100,8 @@ std::string ButtonLabel(wxWizard* wizard, wxWindowID id)
 }
 
 // What a language shows: a few texts of each window, as its catalogue and
-// the toolkit's have them. toolkitBack, toolkitNext and toolkitCancel are
-// the toolkit's words, empty where the system has no catalogue of them.
+// the toolkit's have them. toolkitBack and toolkitNext are the toolkit's
+// words, checked where the system has a catalogue of them.
 struct LanguageCase
 {
     const char* language;
@@ -118,7 +118,7 @@ struct LanguageCase
     const char* noLabel;
     const char* toolkitBack;
     const char* toolkitNext;
-    const char* toolkitCancel;
+    const char* wizardCancel;
 };
 
 void PrintTo(const LanguageCase& shown, std::ostream* out)
@@ -192,13 +192,19 @@ TEST_P(LanguageTest, EveryWindowReadsTheLanguage)
         {
             EXPECT_EQ(ButtonLabel(wizard, wxID_BACKWARD), expected.toolkitBack);
             EXPECT_EQ(ButtonLabel(wizard, wxID_FORWARD), expected.toolkitNext);
-            EXPECT_EQ(ButtonLabel(wizard, wxID_CANCEL), expected.toolkitCancel);
         }
     }
     else
     {
         std::cout << "no toolkit catalogue for " << expected.language << " on this system: the wizards' own "
                   << "buttons stay English\n";
+    }
+
+    // The wizards' Cancel is the program's own word.
+    for (wxWizard* const wizard :
+         {static_cast<wxWizard*>(installWizard.wizard), static_cast<wxWizard*>(uninstallWizard.wizard)})
+    {
+        EXPECT_EQ(ButtonLabel(wizard, wxID_CANCEL), expected.wizardCancel);
     }
 
     // A question of a wizard, with the wizard as its parent.
@@ -225,7 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"de", "Was steht an?", "Installieren", "KLEM-Installationsassistent",
                      "Willkommen beim KLEM-Installationsassistenten v1.3", "Konfiguration von Die Sims 4 anpassen?",
                      "Protokoll speichern …", "Deinstallationsassistent", "KLEM-Deinstallationsassistent",
-                     "Bereit zur Deinstallation?", "Ja", "Nein", "< &Zurück", "&Weiter >", "Ab&brechen"}),
+                     "Bereit zur Deinstallation?", "Ja", "Nein", "< &Zurück", "&Weiter >", "Ab&brechen"},
+        LanguageCase{"ja", "何をしますか？", "インストール", "KLEM インストールウィザード",
+                     "KLEM インストールウィザード v1.3 へようこそ", "ザ・シムズ4の設定を変更しますか？", "ログを保存…",
+                     "アンインストールウィザード", "KLEM アンインストールウィザード", "アンインストールしますか？", "はい",
+                     "いいえ", "< 戻る (&B)", "次へ (&N) >", "キャンセル (&C)"},
+        LanguageCase{"pt_BR", "E aí?", "Instalar", "Assistente de instalação do KLEM",
+                     "Boas-vindas ao assistente de instalação do KLEM v1.3", "Alterar a configuração do The Sims 4?",
+                     "Salvar registro…", "Assistente de desinstalação", "Assistente de desinstalação do KLEM",
+                     "Pronto para desinstalar?", "Sim", "Não", "< &Voltar", "&Próximo >", "&Cancelar"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
 // The system's language chooses, as the program does when it starts: a
@@ -236,7 +250,9 @@ TEST(SystemLanguage, ChoosesTheWindowsLanguage)
     const ShownLanguage shown(language);
     const Built<InstallWizardControls> installWizard;
     const std::map<std::string, std::string> titles{{"en", "KLEM Install Wizard"},
-                                                     {"de", "KLEM-Installationsassistent"}};
+                                                     {"de", "KLEM-Installationsassistent"},
+                                                     {"ja", "KLEM インストールウィザード"},
+                                                     {"pt_BR", "Assistente de instalação do KLEM"}};
     std::cout << "the system asks for " << language << "\n";
     const auto title = titles.find(language);
     if (title == titles.end())
@@ -269,14 +285,15 @@ void ExpectControlsFit(wxWindow* parent, const std::string& where)
 }
 
 // Accelerators (the letter after a single "&") of the controls of a page and
-// the wizard's buttons, each once.
-void ExpectAcceleratorsUnique(wxWizard* wizard, wxWindow* page, const std::string& where)
+// the wizard's buttons, each once. On the last page Next reads Finish.
+void ExpectAcceleratorsUnique(wxWizard* wizard, wxWindow* page, bool last, const std::string& where)
 {
     std::map<wxUniChar, std::string> seen;
     for (wxWindow* const parent : {static_cast<wxWindow*>(wizard), page})
         for (wxWindow* const child : parent->GetChildren())
         {
-            const wxString label = child->GetLabel();
+            const wxString label =
+                last && child->GetId() == wxID_FORWARD ? wxGetTranslation("&Finish") : child->GetLabel();
             for (std::size_t i = 0; i + 1 < label.size(); ++i)
             {
                 if (label[i] != '&')
@@ -319,7 +336,7 @@ template <typename W> void ExpectPagesHoldTheirTexts(const std::string& language
         page->SetSize(area);
         page->Layout();
         ExpectControlsFit(page, pageName);
-        ExpectAcceleratorsUnique(wizard, page, pageName);
+        ExpectAcceleratorsUnique(wizard, page, i + 1 == wizard->m_pages.size(), pageName);
     }
 }
 
