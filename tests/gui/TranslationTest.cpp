@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"pt_BR", "E aí?", "Instalar", "Assistente de instalação do KLEM",
                      "Boas-vindas ao assistente de instalação do KLEM v1.3", "Alterar a configuração do The Sims 4?",
                      "Salvar registro…", "Assistente de desinstalação", "Assistente de desinstalação do KLEM",
-                     "Pronto para desinstalar?", "Sim", "Não", "< &Voltar", "&Próximo >", "&Cancelar"}),
+                     "Pronto para desinstalar?", "Sim", "Não", "< &Voltar", "&Próximo >", "Cance&lar"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
 // The system's language chooses, as the program does when it starts: a
@@ -249,6 +249,11 @@ TEST(SystemLanguage, ChoosesTheWindowsLanguage)
     const std::string language = UserInterfaceLanguage(ShownLanguages());
     const ShownLanguage shown(language);
     const Built<InstallWizardControls> installWizard;
+    // The environment of the test says which language to expect, where it says one.
+    if (const char* const expected = std::getenv("KLEM_EXPECTED_LANGUAGE"))
+    {
+        EXPECT_EQ(language, expected);
+    }
     const std::map<std::string, std::string> titles{{"en", "KLEM Install Wizard"},
                                                      {"de", "KLEM-Installationsassistent"},
                                                      {"ja", "KLEM インストールウィザード"},
@@ -258,11 +263,6 @@ TEST(SystemLanguage, ChoosesTheWindowsLanguage)
     if (title == titles.end())
         GTEST_SKIP() << "the system's language " << language << " has no title here";
     EXPECT_EQ(Utf8(installWizard->GetTitle()), title->second);
-    // The environment of the test says which language to expect, where it says one.
-    if (const char* const expected = std::getenv("KLEM_EXPECTED_LANGUAGE"))
-    {
-        EXPECT_EQ(language, expected);
-    }
 }
 
 // Each control whose label can be cut: best size within its size, and its
