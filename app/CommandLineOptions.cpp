@@ -1,8 +1,12 @@
 #include "CommandLineOptions.h"
 
-const std::array<CommandLineOption, 8> CommandLineOptions{{
+const std::array<CommandLineOption, 9> CommandLineOptions{{
     {"m", "mode", "install|uninstall", "Choose the mode the installer runs in.", false},
     {"s", "simulate", nullptr, "Do a simulated run of the (un)installation.", false},
+    {"", "lang", "CODE",
+     "Show the windows in this language instead of the user's interface language (en: English). The log stays "
+     "English.",
+     false},
     {"", "unattended", nullptr,
      "Install or uninstall without a window, as --mode says (required). The log goes to standard output; the exit "
      "status is 0 when the procedure completed, 1 when it failed or stopped, 2 for bad usage or a directory that "

@@ -16,7 +16,7 @@ struct CommandLineOption
 // Every option, in the order the help lists them. The wizard's parser declares
 // them all, so that its usage text lists them; an unattended run reads them
 // itself (UnattendedCommandLine.h), without the toolkit.
-extern const std::array<CommandLineOption, 8> CommandLineOptions;
+extern const std::array<CommandLineOption, 9> CommandLineOptions;
 
 // The one that starts a run without a window.
 inline constexpr const char* UnattendedSwitch = "--unattended";

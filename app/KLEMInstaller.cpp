@@ -5,13 +5,26 @@
 #include <wx/msgout.h>
 
 #include "CommandLineOptions.h"
+#include "EmbeddedCatalogues.h"
+#include "InterfaceLanguage.h"
+#include "Translations.h"
 
 namespace
 {
-const char* const ModeCaption = "What's Up?";
+const char* const ModeCaption = wxTRANSLATE("What's Up?");
 const char* const ModeMessage =
-    "Welcome to the KLEM installation tool!\n\nThis tool can help you install KLEM or uninstall if you have "
-    "previously installed KLEM and would like to remove it.\n\nWhat are we doing today?";
+    wxTRANSLATE("Welcome to the KLEM installation tool!\n\nThis tool can help you install KLEM or uninstall if you "
+                "have previously installed KLEM and would like to remove it.\n\nWhat are we doing today?");
+const char* const LanguageOption = "lang";
+
+// The codes --lang takes, for the usage text.
+wxString LanguageList()
+{
+    wxString list;
+    for (const std::string& language : ShownLanguages())
+        list += (list.empty() ? "" : ", ") + wxString::FromUTF8(language);
+    return list;
+}
 } // namespace
 
 KLEMInstaller::KLEMInstaller() = default;
@@ -19,8 +32,11 @@ KLEMInstaller::KLEMInstaller() = default;
 // Only reached when the process did not end through Exit().
 KLEMInstaller::~KLEMInstaller() = default;
 
+// The windows, and the toolkit's words about the command line, read the
+// user's interface language from the start; --lang may choose another.
 bool KLEMInstaller::OnInit()
 {
+    UseLanguage(UserInterfaceLanguage(ShownLanguages()));
     return wxApp::OnInit();
 }
 
@@ -31,10 +47,13 @@ void KLEMInstaller::OnInitCmdLine(wxCmdLineParser& parser)
     wxApp::OnInitCmdLine(parser);
     for (const CommandLineOption& option : CommandLineOptions)
     {
+        wxString description = option.description;
+        if (option.longName == std::string(LanguageOption))
+            description += " Languages: " + LanguageList() + ".";
         if (option.valueName)
-            parser.AddOption(option.shortName, option.longName, option.description, wxCMD_LINE_VAL_STRING, 0);
+            parser.AddOption(option.shortName, option.longName, description, wxCMD_LINE_VAL_STRING, 0);
         else
-            parser.AddSwitch(option.shortName, option.longName, option.description, 0);
+            parser.AddSwitch(option.shortName, option.longName, description, 0);
     }
 }
 
@@ -43,6 +62,8 @@ bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
     if (!wxApp::OnCmdLineParsed(parser))
         return false;
     if (!OnlyWizardOptions(parser))
+        return false;
+    if (!ChooseLanguage(parser))
         return false;
 
     int mode = ModeFromCommandLine(parser);
@@ -88,6 +109,23 @@ bool OnlyWizardOptions(wxCmdLineParser& parser)
     return true;
 }
 
+bool ChooseLanguage(wxCmdLineParser& parser)
+{
+    wxString code;
+    if (!parser.Found(LanguageOption, &code))
+        return true;
+    const auto language = MatchLanguage(code.utf8_string(), ShownLanguages());
+    if (!language)
+    {
+        wxMessageOutput::Get()->Printf("The installer has no language \"%s\"; --lang takes one of %s.\n", code,
+                                       LanguageList());
+        parser.Usage();
+        return false;
+    }
+    UseLanguage(*language);
+    return true;
+}
+
 int ModeFromCommandLine(const wxCmdLineParser& parser)
 {
     wxString value;
@@ -104,6 +142,7 @@ int AskWizardMode()
 {
     wxMessageDialog dialog(nullptr, wxGetTranslation(ModeMessage), wxGetTranslation(ModeCaption),
                            wxYES | wxNO | wxCANCEL | wxCENTRE);
-    dialog.SetYesNoCancelLabels("Install", "Uninstall", "Cancel");
+    dialog.SetYesNoCancelLabels(wxGetTranslation("Install"), wxGetTranslation("Uninstall"),
+                                wxGetTranslation("Cancel"));
     return dialog.ShowModal();
 }

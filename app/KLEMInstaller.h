@@ -35,6 +35,10 @@ private:
 // never reaches the toolkit.
 bool OnlyWizardOptions(wxCmdLineParser& parser);
 
+// Shows the windows in the language --lang names, if given. False, after the
+// usage text, when the program has no such language.
+bool ChooseLanguage(wxCmdLineParser& parser);
+
 // The outcome of the mode choice as a dialog result: wxID_YES installs,
 // wxID_NO uninstalls, wxID_CANCEL runs no wizard.
 int ModeFromCommandLine(const wxCmdLineParser& parser);

@@ -4,6 +4,11 @@
 # and installs it into a cache keyed by that package's version. A second run
 # finds the finished cache and returns at once.
 #
+# The toolkit's own translations (the source's locale/*.po) are kept in the
+# cache too, in locale-po/ beside the build, for the program to build in; a
+# finished cache without them gets them from the source package, without
+# building again.
+#
 # Prints the installation prefix (which holds bin/wx-config) as its last line.
 #
 # Environment:
@@ -95,6 +100,22 @@ build_into() {
   make install >"$workdir/install.log" 2>&1 || { tail -n 40 "$workdir/install.log" >&2; exit 1; }
 }
 
+# Copies the source's locale/*.po into the cache, through a temporary folder
+# so that an interrupted copy leaves nothing that looks finished.
+keep_translations() {
+  local prefix=$1 workdir=$2
+  local srcdir
+  srcdir=$(find "$workdir" -mindepth 1 -maxdepth 1 -type d -name 'wxwidgets*' | head -n1)
+  [ -n "$srcdir" ] && compgen -G "$srcdir/locale/*.po" >/dev/null ||
+    { log "the source package has no locale/*.po"; exit 1; }
+  rm -rf "$prefix/locale-po.partial"
+  mkdir -p "$prefix/locale-po.partial"
+  cp "$srcdir"/locale/*.po "$prefix/locale-po.partial/"
+  rm -rf "$prefix/locale-po"
+  mv "$prefix/locale-po.partial" "$prefix/locale-po"
+  log "kept the toolkit's translations in $prefix/locale-po"
+}
+
 main() {
   local cache
   cache=$(klem_cache_dir)
@@ -113,6 +134,13 @@ main() {
   local flags
   flags=$(configure_flags "$prefix")
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$flags" ]; then
+    if [ ! -d "$prefix/locale-po" ]; then
+      log "the cached build has no translations: fetching them"
+      workdir=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-wxmsw.XXXXXX")
+      trap 'rm -rf "$workdir"' EXIT
+      fetch_source "$version" "$workdir"
+      keep_translations "$prefix" "$workdir"
+    fi
     log "cached: $prefix"
     echo "$prefix"
     return
@@ -123,6 +151,7 @@ main() {
   rm -rf "$prefix"
   fetch_source "$version" "$workdir"
   (build_into "$prefix" "$workdir")
+  keep_translations "$prefix" "$workdir"
   "$prefix/bin/wx-config" --version >/dev/null
   echo "$flags" > "$stamp"
   log "installed into $prefix"

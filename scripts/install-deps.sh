@@ -14,6 +14,9 @@ packages=(
   strace util-linux  # fault injection: killed and failed system calls, private mounts
   clang-14 libclang-rt-14-dev  # libFuzzer with the address and undefined-behaviour sanitizers
   nsis  # the installer the Windows copy benchmark is measured against
+  gettext  # xgettext and msgfmt: the template and the catalogues built into the program
+  wx3.2-i18n  # the toolkit's own words in the system's catalogue, for the Linux program
+  fonts-noto-cjk  # Japanese, Korean and Chinese letters in the windows on Linux and under Wine
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "InstallWizard.h"
 
+#include <wx/intl.h>
+
 #include "EndProcess.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
@@ -9,44 +11,48 @@
 namespace
 {
 const wizard::Message Direct3D11Missing{
-    "D3D11 Unsupported",
-    "Your system does not support Direct3D 11.\n\nThis version of KLEM requires the Sims 4 to be run in DirectX 11 "
-    "mode, which your system does not support. There is a DirectX 9 version of KLEM, but it has been depreciated "
-    "and is no longer being updated. Find it on Quorrel or Tinker Hollow.\n\nContinue with installation anyway?"};
+    wxTRANSLATE("D3D11 Unsupported"),
+    wxTRANSLATE("Your system does not support Direct3D 11.\n\nThis version of KLEM requires the Sims 4 to be run in "
+                "DirectX 11 mode, which your system does not support. There is a DirectX 9 version of KLEM, but it "
+                "has been depreciated and is no longer being updated. Find it on Quorrel or Tinker "
+                "Hollow.\n\nContinue with installation anyway?")};
 const wizard::Message GameDirectoryNotFound{
-    "Can't Find Install Directory",
-    "Unable to Determine Sins 4 Directory.\n\nThe installer was unable to determine your Sims 4 installation "
-    "directory. Please choose your installation directory before continuing."};
+    wxTRANSLATE("Can't Find Install Directory"),
+    wxTRANSLATE("Unable to Determine Sins 4 Directory.\n\nThe installer was unable to determine your Sims 4 "
+                "installation directory. Please choose your installation directory before continuing.")};
 const wizard::Message DocumentsDirectoryNotFound{
-    "No Docs Dir?",
-    "Unable to Determine Sims 4 Documents Directory.\n\nThe installer was unable to find your Sims 4 documents "
-    "directory. This is usually at \"[USER_NAME]\\Electronic Arts\\The Sims 4\\\", but that location doesen't "
-    "appear to exist.\n\nPlease choose your Sims 4 documents directory before continuing."};
+    wxTRANSLATE("No Docs Dir?"),
+    wxTRANSLATE("Unable to Determine Sims 4 Documents Directory.\n\nThe installer was unable to find your Sims 4 "
+                "documents directory. This is usually at \"[USER_NAME]\\Electronic Arts\\The Sims 4\\\", but that "
+                "location doesen't appear to exist.\n\nPlease choose your Sims 4 documents directory before "
+                "continuing.")};
 const wizard::Message GameDirectoryInvalid{
-    "Sims 4 Install Directory?",
-    "Invalid Sims 4 Directory?\n\nThe directory you have chosen does not appear to be a valid Sims 4 installation "
-    "directory.\n\nKLEM will NOT work if you don't put the files in the correct location.\n\nContinue anyway?"};
+    wxTRANSLATE("Sims 4 Install Directory?"),
+    wxTRANSLATE("Invalid Sims 4 Directory?\n\nThe directory you have chosen does not appear to be a valid Sims 4 "
+                "installation directory.\n\nKLEM will NOT work if you don't put the files in the correct "
+                "location.\n\nContinue anyway?")};
 const wizard::Message DocumentsDirectoryInvalid{
-    "What's up with the docs, doc?",
-    "Invalid Documents Directory?\n\nThe directory you have chosen does not appear to be a valid Sims 4 documents "
-    "directory.\n\nContinue anyway?"};
+    wxTRANSLATE("What's up with the docs, doc?"),
+    wxTRANSLATE("Invalid Documents Directory?\n\nThe directory you have chosen does not appear to be a valid Sims 4 "
+                "documents directory.\n\nContinue anyway?")};
 const wizard::Message DirectoriesMissing{
-    "Form Incomplete",
-    "Missing Directories.\n\nPlease choose your Sims 4 installation directory and Sims 4 documents directories "
-    "before continuing."};
+    wxTRANSLATE("Form Incomplete"),
+    wxTRANSLATE("Missing Directories.\n\nPlease choose your Sims 4 installation directory and Sims 4 documents "
+                "directories before continuing.")};
 const wizard::Message ConfirmInstallation{
-    "Continue Installation?",
-    "Remember, KLEM is Experimental Software!\n\nUse at your own risk. DAWQ or anyone involved in the development "
-    "of KLEM is not liable for any damage done to your computer. Backup your save games and save early and "
-    "often.\n\n"};
+    wxTRANSLATE("Continue Installation?"),
+    wxTRANSLATE("Remember, KLEM is Experimental Software!\n\nUse at your own risk. DAWQ or anyone involved in the "
+                "development of KLEM is not liable for any damage done to your computer. Backup your save games and "
+                "save early and often.\n\n")};
 const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectoryNotFound, GameDirectoryInvalid,
                                     DocumentsDirectoryInvalid, DirectoriesMissing,         ConfirmInstallation};
 } // namespace
 
 InstallWizard::InstallWizard(unsigned int simulate)
-    : ModWizard(simulate, Directories, "KLEM Install Wizard", wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
+    : ModWizard(simulate, Directories, wxGetTranslation("KLEM Install Wizard"),
+                wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
-    m_welcomeTitle->SetLabel(wxString::Format("Welcome to the KLEM Installation Wizard v%d.%d",
+    m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
                                               static_cast<int>(InstallerVersion::Major),
                                               static_cast<int>(InstallerVersion::Minor)));
 

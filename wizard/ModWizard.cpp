@@ -17,7 +17,9 @@ namespace
 namespace fs = std::filesystem;
 using wizard::CallEngine;
 
-const wizard::Message GameRunning{"Game Running", "The Sims 4 is running. Close the game, then click Retry."};
+const wizard::Message GameRunning{
+    wxTRANSLATE("Game Running"),
+    wxTRANSLATE("The Sims 4 is running. Close the game, then click Retry.")};
 
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
@@ -60,15 +62,16 @@ void ChooseDirectory(wxWindow* parent, const char* title, bool (*isValid)(const 
 }
 
 // Texts wrapped to the narrowest page leave the page width to the rest; the
-// page area takes the directories page's size, at least the minimum and
-// every page's own minimum (the wizard gives every page the area's size).
+// page area takes the directories page's size, at least the minimum, and
+// what every page needs for its contents in the language shown (the wizard
+// gives every page the area's size).
 void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
 {
     wizard::WrapPageTexts(pages, MinimumPageSize.x - 2 * TextBorder);
     wxSize pageSize = directoriesPage->GetBestSize();
     pageSize.IncTo(MinimumPageSize);
     for (const wxWizardPageSimple* const page : pages)
-        pageSize.IncTo(page->GetMinSize());
+        pageSize.IncTo(page->GetEffectiveMinSize());
     wizardWindow->SetPageSize(pageSize);
     wizardWindow->Layout();
 }
@@ -107,13 +110,13 @@ template <typename Layout> void ModWizard<Layout>::DetectDirectories()
 
 template <typename Layout> void ModWizard<Layout>::OnChooseInstallDir(wxCommandEvent&)
 {
-    ChooseDirectory(this, "Choose Sims 4 installation directory.", &IsValidGameDirectory,
+    ChooseDirectory(this, wxTRANSLATE("Choose Sims 4 installation directory."), &IsValidGameDirectory,
                             this->m_installDirText, m_messages.gameInvalid);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseDocumentsDir(wxCommandEvent&)
 {
-    ChooseDirectory(this, "Choose Sims 4 documents directory.", &IsValidDocumentsDirectory,
+    ChooseDirectory(this, wxTRANSLATE("Choose Sims 4 documents directory."), &IsValidDocumentsDirectory,
                             this->m_documentsDirText, m_messages.documentsInvalid);
 }
 

@@ -1,5 +1,7 @@
 #include "PageLayout.h"
 
+#include "TextWrap.h"
+
 namespace wizard
 {
 wxStaticText* CreateStaticText(wxWindow* page, const wxString& label)
@@ -38,7 +40,8 @@ void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width)
     {
         for (wxWindow* const child : page->GetChildren())
             if (auto* const text = dynamic_cast<wxStaticText*>(child))
-                text->Wrap(width);
+                text->SetLabel(WrapText(text->GetLabel(), width,
+                                        [text](const wxString& line) { return text->GetTextExtent(line).x; }));
         page->Layout();
     }
 }
@@ -50,5 +53,22 @@ void ChainPages(const std::vector<wxWizardPageSimple*>& pages)
         pages[i]->SetPrev(pages[i - 1]);
         pages[i - 1]->SetNext(pages[i]);
     }
+}
+
+void SetButtonLabel(wxButton* button, const wxString& label)
+{
+#ifdef __WXGTK__
+    // GTK takes a label as text only while the button's id is not a stock
+    // one; the id is back before any click can be routed by it.
+    const wxWindowID id = button->GetId();
+    button->SetId(wxID_ANY);
+    button->SetLabel(label);
+    button->SetId(id);
+#else
+    button->SetLabel(label);
+#endif
+    // Sized anew for the new label: the size it was made with fixed its
+    // minimum to the old one's.
+    button->SetInitialSize();
 }
 } // namespace wizard

@@ -33,11 +33,17 @@ struct DirectoryRow
 };
 DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int itemFlags);
 
-// Wraps every static text of the pages at width pixels. Static texts on some
-// toolkit ports (GTK) do not break their lines by themselves, and a text
-// whose best size is one long line would make every page that wide and cut
-// off the end of the texts that get no spare height.
+// Wraps every static text of the pages at width pixels (TextWrap.h). Static
+// texts on some toolkit ports (GTK) do not break their lines by themselves,
+// and a text whose best size is one long line would make every page that wide
+// and cut off the end of the texts that get no spare height.
 void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width);
+
+// Gives button the text label, also where the button has a stock id: GTK
+// would show its own word for a stock button instead, translated for the C
+// library's locale (English where that locale is missing, the system's
+// language where another one is shown).
+void SetButtonLabel(wxButton* button, const wxString& label);
 
 // Links each page to the one before it and the one after it, in order.
 void ChainPages(const std::vector<wxWizardPageSimple*>& pages);

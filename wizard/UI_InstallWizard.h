@@ -6,7 +6,7 @@
 
 // Layout of the install wizard: four pages (welcome, licence, directories,
 // log) chained in that order; the directories page also asks whether the
-// game's configuration may be edited.
+// game's configuration may be edited. Every text is looked up for translation.
 class UI_InstallWizard : public UI_ModWizard
 {
 public:

@@ -95,6 +95,11 @@ void UI_ModWizard::FinishPages()
     Centre(wxBOTH);
 
     wizard::ChainPages(m_pages);
+    // The program's own label: its accelerator differs from those of the
+    // toolkit's Back, Next and Finish in every language, which the toolkit's
+    // catalogues do not see to (Italian has "&Annulla" beside "&Avanti >").
+    if (auto* const cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL)))
+        wizard::SetButtonLabel(cancel, wxGetTranslation("&Cancel"));
 
     // Member pointers to virtual functions dispatch virtually, so the
     // behaviour class's overrides run.

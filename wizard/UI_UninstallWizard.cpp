@@ -4,13 +4,13 @@
 
 namespace
 {
-const char* const WelcomeTitle = "KLEM Uninstallation Wizard";
-const char* const WelcomeText =
+const char* const WelcomeTitle = wxTRANSLATE("KLEM Uninstallation Wizard");
+const char* const WelcomeText = wxTRANSLATE(
     "This wizard will uninstall KLEM from your computer.\n\nThis requires that you have installed KLEM before, "
     "obviously, so completing this wizard is only necessary if you have installed KLEM and would like to remove "
-    "it.\n\nKLEM and it's files will be removed from your Sims 4 installation and mods folder.";
+    "it.\n\nKLEM and it's files will be removed from your Sims 4 installation and mods folder.");
 const char* const DirectoriesText =
-    "Choose the directories to uninstall KLEM from. Don't change unless you know better.";
+    wxTRANSLATE("Choose the directories to uninstall KLEM from. Don't change unless you know better.");
 
 // Labels and title keep to the left; the fields share the spare height.
 const UI_ModWizard::SharedPageStyle PageStyle{wxALL, wxALL, 1, false};

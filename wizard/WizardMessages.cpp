@@ -3,11 +3,28 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+namespace
+{
+// The buttons are labelled with the program's own texts: left to themselves
+// they take the system's words (Windows' own message box, GTK's stock
+// buttons), which follow the system's language, not the one shown.
+void ShowNotice(const wxString& text, const wxString& caption, long style)
+{
+    // As wxMessageBox does: the information icon unless one is given.
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= wxICON_INFORMATION;
+    wxMessageDialog dialog(nullptr, text, caption, style);
+    dialog.SetOKLabel(wxGetTranslation("OK"));
+    dialog.ShowModal();
+}
+} // namespace
+
 namespace wizard
 {
 bool Ask(wxWindow* parent, const Message& question)
 {
     wxMessageDialog dialog(parent, wxGetTranslation(question.text), wxGetTranslation(question.caption), wxYES_NO);
+    dialog.SetYesNoLabels(wxGetTranslation("Yes"), wxGetTranslation("No"));
     return dialog.ShowModal() != wxID_NO;
 }
 
@@ -15,18 +32,17 @@ bool AskRetry(wxWindow* parent, const Message& warning)
 {
     wxMessageDialog dialog(parent, wxGetTranslation(warning.text), wxGetTranslation(warning.caption),
                            wxOK | wxCANCEL | wxICON_WARNING);
-    // Labels used as written, as those of the mode question are.
-    dialog.SetOKCancelLabels("Retry", "Cancel");
+    dialog.SetOKCancelLabels(wxGetTranslation("Retry"), wxGetTranslation("Cancel"));
     return dialog.ShowModal() == wxID_OK;
 }
 
 void Notify(const Message& notice, long style)
 {
-    wxMessageBox(wxGetTranslation(notice.text), wxGetTranslation(notice.caption), style);
+    ShowNotice(wxGetTranslation(notice.text), wxGetTranslation(notice.caption), style);
 }
 
 void ShowEngineFailure(const std::exception& failure)
 {
-    wxMessageBox(wxString::FromUTF8(failure.what()), wxGetTranslation("Error"), wxOK | wxICON_ERROR);
+    ShowNotice(wxString::FromUTF8(failure.what()), wxGetTranslation("Error"), wxOK | wxICON_ERROR);
 }
 } // namespace wizard

@@ -1,7 +1,10 @@
 // Shows every page of both wizards on the display and saves a picture of each
 // (with ImageMagick's import), for looking at the layout. Not a test.
 //
-//   klem_gui_screenshots <output folder>
+//   klem_gui_screenshots <output folder> [language]
+//
+// With a language (de, ja, pt_BR, ...) the windows are shown in it, as the
+// installer's --lang shows them.
 //
 // Run it under a virtual display, in a payload folder, with WINEPREFIX set to
 // a demo sandbox's prefix (scripts/make-demo-sandbox.sh). Every message window
@@ -19,6 +22,7 @@
 
 #include "InstallWizard.h"
 #include "LogWidget.h"
+#include "Translations.h"
 #include "UninstallWizard.h"
 
 namespace
@@ -97,15 +101,17 @@ template <typename Wizard> void ShootAll(Wizard* wizard, const wxString& folder,
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: klem_gui_screenshots <output folder>\n";
+        std::cerr << "usage: klem_gui_screenshots <output folder> [language]\n";
         return 2;
     }
+    const std::string language = argc == 3 ? argv[2] : "en";
     const wxString folder = wxString::FromUTF8(argv[1]);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
         return 1;
+    UseLanguage(language);
     AnswerEverything answers;
     answers.Register();
 

@@ -3,7 +3,9 @@
 #   - --help and an unknown option end by themselves, with the usage text and
 #     without any window;
 #   - closing the mode dialog, or either wizard, ends the process with exit
-#     status 255 (-1).
+#     status 255 (-1);
+#   - the windows read the desktop's language (LANG), or the one --lang
+#     names, and English for a language the installer does not ship.
 #
 #   process-test.sh <KLEMInstaller> <klem_close_window>
 set -u
@@ -21,6 +23,9 @@ check() { # <description> <condition...>
     failures=$((failures + 1))
   fi
 }
+
+# English unless a run says otherwise.
+export LC_ALL=C.UTF-8 LANGUAGE=
 
 # An empty prefix: nothing to find, nothing the run could change.
 sandbox=$(mktemp -d)
@@ -82,5 +87,25 @@ check "cancelling the uninstall wizard ends with status 255 (got $status)" test 
 
 closed_run "KLEM Install Wizard" -m install --simulate
 check "cancelling the install wizard ends with status 255 (got $status)" test "$status" -eq 255
+
+# Desktops in other languages: the C library need not have their locales.
+LC_ALL= LANG=de_DE.UTF-8 closed_run "Was steht an?"
+check "a German desktop asks the mode question in German (status $status)" test "$status" -eq 255
+LC_ALL= LANG=de_DE.UTF-8 closed_run "KLEM-Installationsassistent" -m install --simulate
+check "... and shows the German install wizard (status $status)" test "$status" -eq 255
+LC_ALL= LANG=ja_JP.UTF-8 closed_run "KLEM インストールウィザード" -m install --simulate
+check "a Japanese desktop shows the Japanese install wizard (status $status)" test "$status" -eq 255
+LC_ALL= LANG=pt_BR.UTF-8 closed_run "Assistente de desinstalação" --mode uninstall
+check "a Brazilian Portuguese desktop shows the Portuguese uninstall wizard (status $status)" test "$status" -eq 255
+LC_ALL= LANG=el_GR.UTF-8 closed_run "KLEM Install Wizard" -m install --simulate
+check "a desktop in a language not shipped shows English (status $status)" test "$status" -eq 255
+LC_ALL= LANG=de_DE.UTF-8 closed_run "KLEM インストールウィザード" --lang ja -m install --simulate
+check "--lang ja shows Japanese on a German desktop (status $status)" test "$status" -eq 255
+
+usage_run --lang xx -m install
+check "--lang with a language not shipped ends by itself (status $status)" test "$status" -ne 124
+check "... naming the languages there are" grep -q -- '--lang takes one of en, cs, da, de' <<<"$output"
+usage_run --help
+check "--help lists --lang with its languages" grep -q -- '--lang=<str>.*Languages: en, cs, da, de, es' <<<"$output"
 
 exit $((failures > 0))
