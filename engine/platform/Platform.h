@@ -162,6 +162,12 @@ public:
     // each system, as the file operations are.
     virtual std::optional<ProductVersion> ReadProductVersion(const std::filesystem::path& path) const;
 
+    // Whether the file at path may be opened for writing: false for a file
+    // marked read-only (on Windows its read-only attribute, elsewhere no write
+    // permission for anyone, which not even an administrator's process
+    // overrides) or one this process may not write. Defined once for each system.
+    virtual bool IsWritableFile(const std::filesystem::path& path) const;
+
     // The file-system operations from here on have one definition for each
     // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object
     // shares, test platforms included, so that tests work on real trees.
