@@ -155,9 +155,9 @@ public:
     // spelled (case, links), since the comparison is of the files themselves.
     virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
 
-    // The product that the version resource of the file at path names (the
-    // string table of the first translation the resource lists that has a
-    // ProductName); empty for a file without one (off Windows, also for a file
+    // The product that the version resource (VS_VERSION_INFO) of the file at
+    // path names (the string table of the first translation the resource lists
+    // that has a ProductName); empty for a file without one (off Windows, also for a file
     // that is not a 64-bit x86 DLL, the only kind read there). Defined once for
     // each system, as the file operations are.
     virtual std::optional<ProductVersion> ReadProductVersion(const std::filesystem::path& path) const;

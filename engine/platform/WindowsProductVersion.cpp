@@ -1,11 +1,14 @@
-// The product a file names in its version resource, from the version functions.
+// The product a file names in its version resource, found with the version
+// functions in the resource read from the file itself.
 #include "Utf16Text.h"
 #include "platform/Platform.h"
 
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform
@@ -30,17 +33,39 @@ std::wstring TablePath(WORD language, WORD codePage)
     swprintf(path, 40, L"\\StringFileInfo\\%04x%04x\\", language, codePage);
     return path;
 }
+struct ModuleFreer
+{
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using DataModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
+
+// The version resource (RT_VERSION, VS_VERSION_INFO) of the file, mapped as
+// data. GetFileVersionInfoW is not asked: under Wine it maps a file named
+// like one of Wine's own DLLs (d3d11.dll) as that DLL and answers for Wine's
+// file, not the one at path.
+std::optional<std::vector<std::uint8_t>> VersionResourceOf(const std::filesystem::path& path)
+{
+    const DataModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module)
+        return std::nullopt;
+    const HRSRC resource = FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+    if (resource == nullptr)
+        return std::nullopt;
+    const DWORD size = SizeofResource(module.get(), resource);
+    const HGLOBAL loaded = LoadResource(module.get(), resource);
+    const auto* data = loaded ? static_cast<const std::uint8_t*>(LockResource(loaded)) : nullptr;
+    if (data == nullptr || size == 0)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(data, data + size);
+}
 } // namespace
 
 std::optional<ProductVersion> Platform::ReadProductVersion(const std::filesystem::path& path) const
 {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (size == 0)
+    const auto resource = VersionResourceOf(path);
+    if (!resource)
         return std::nullopt;
-    std::vector<std::uint8_t> data(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()))
-        return std::nullopt;
+    const std::vector<std::uint8_t>& data = *resource;
 
     struct Translation
     {

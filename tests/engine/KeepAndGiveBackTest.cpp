@@ -70,9 +70,9 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
         Info("KLEM DLL is not blocked"),
     };
     EXPECT_EQ(Lines(first, first + std::min<std::ptrdiff_t>(dllSteps.size(), log.lines.end() - first)), dllSteps);
-    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("klem-payload"));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("klem-payload")) << "not the expected DLL";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
-    EXPECT_EQ(ReadFile(bin / "d3d11.dll.backup"), Dll("other-overlay"));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == Dll("other-overlay")) << "not the expected DLL";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols");
     const auto kept = engine::ReadInstallRecord(record);
     ASSERT_EQ(kept.state, engine::InstallRecordState::Whole);
@@ -100,7 +100,7 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     const auto given = std::find(log.lines.begin(), log.lines.end(), givingBack.front());
     ASSERT_NE(given, log.lines.end());
     EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(3, log.lines.end() - given)), givingBack);
-    EXPECT_EQ(Snapshot(game), before);
+    EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
 }
 
 // Whose file is at d3d11.dll: the same product name (in any letter case) or
@@ -134,12 +134,12 @@ TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)
 
         ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
 
-        EXPECT_EQ(ReadFile(bin / "d3d11.dll"), row.payloadDll);
+        EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == row.payloadDll) << "not the expected DLL";
         EXPECT_TRUE(Contains(log.lines, Warning("Replacing file \"" + Text(bin / "d3d11.dll") + "\"...")));
         if (row.owner)
         {
             EXPECT_TRUE(Contains(log.lines, Warning(Keeping(*row.owner))));
-            EXPECT_EQ(ReadFile(bin / "d3d11.dll.backup"), row.installed);
+            EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == row.installed) << "not the expected DLL";
             EXPECT_EQ(engine::ReadInstallRecord(record).state, engine::InstallRecordState::Whole);
         }
         else
@@ -247,12 +247,12 @@ TEST_F(KeepAndGiveBackTest, TheNewestKeptFileIsGivenBackAndAnOlderOneStaysNumber
     WriteFile(bin / "d3d11.dll", Dll("frame-limiter"));
     fs::remove(bin / "d3d11.pdb");
     ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    EXPECT_EQ(ReadFile(bin / "d3d11.dll.backup.1"), Dll("other-overlay"));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
 
     ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
 
-    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("frame-limiter"));
-    EXPECT_EQ(ReadFile(bin / "d3d11.dll.backup.1"), Dll("other-overlay"));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("frame-limiter")) << "not the expected DLL";
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols") << "it belongs with the older tool";
     EXPECT_FALSE(fs::exists(bin / "d3d11.pdb"));
 }

@@ -55,3 +55,23 @@ TEST(ProductVersionTest, FilesWithoutAVersionResourceNameNoProduct)
         EXPECT_FALSE(platform::CurrentPlatform().ReadProductVersion(temp / name)) << name;
 }
 } // namespace
+
+#ifndef _WIN32
+namespace
+{
+// Wine's own DLLs, whose resources Wine's tools wrote, name Wine as their product.
+TEST(ProductVersionTest, WinesOwnDllsNameWine)
+{
+    const fs::path folder = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows";
+    if (!fs::exists(folder / "d3d11.dll"))
+        GTEST_SKIP() << "Wine's 64-bit DLLs are not installed in " << folder;
+    for (const char* const name : {"d3d11.dll", "version.dll"})
+    {
+        const auto product = platform::CurrentPlatform().ReadProductVersion(folder / name);
+        ASSERT_TRUE(product) << name;
+        EXPECT_EQ(product->productName, "Wine") << name;
+        EXPECT_FALSE(product->version.empty()) << name;
+    }
+}
+} // namespace
+#endif

@@ -23,6 +23,7 @@ constexpr std::uint64_t ResourceEntrySize = 8;
 constexpr std::uint64_t ResourceDataEntrySize = 16;
 constexpr std::uint32_t SubdirectoryBit = 0x80000000;
 constexpr std::uint32_t VersionResourceType = 16; // RT_VERSION
+constexpr std::uint32_t VersionInfoName = 1;      // VS_VERSION_INFO
 
 // Little-endian reads that answer "nothing" instead of reading past the end.
 class ByteReader
@@ -167,7 +168,8 @@ std::optional<std::string_view> PeDll::VersionResource() const
     };
 
     std::uint32_t level = 0;
-    for (const auto wanted : {std::optional<std::uint32_t>(VersionResourceType), std::optional<std::uint32_t>()})
+    for (const auto wanted : {std::optional<std::uint32_t>(VersionResourceType),
+                              std::optional<std::uint32_t>(VersionInfoName)})
     {
         const auto offset = entryOffset(level, wanted);
         if (!offset || (*offset & SubdirectoryBit) == 0)

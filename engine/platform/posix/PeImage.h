@@ -38,8 +38,8 @@ public:
     std::optional<std::string_view> ExportName(std::size_t index) const;
 
     // The data of the version resource as the Windows resource functions find
-    // it: the resource directory's RT_VERSION (16) entry, its first name, its
-    // first language. Empty when a step leads outside the sections' data; the
+    // it: the resource directory's RT_VERSION (16) entry, its name
+    // VS_VERSION_INFO (1), its first language. Empty when a step leads outside the sections' data; the
     // view lies in this object's copy of the image.
     std::optional<std::string_view> VersionResource() const;
 
