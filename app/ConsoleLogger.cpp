@@ -25,6 +25,7 @@ void ConsoleLogger::LogWarning(const std::string& message)
 
 void ConsoleLogger::LogError(const std::string& message)
 {
+    m_loggedError = true;
     Write(LogLevel::Error, "error: ", message);
 }
 

@@ -28,10 +28,14 @@ public:
     void LogError(const std::string& message) override;
     void LogSimulation(const std::string& message) override;
 
+    // Whether an error was logged: a procedure may go on past one.
+    bool LoggedError() const { return m_loggedError; }
+
 private:
     void Write(LogLevel level, const char* prefix, const std::string& message);
 
     std::ostream& m_out;
     std::ofstream m_file;
     PlainLogText m_plainText;
+    bool m_loggedError = false;
 };

@@ -196,6 +196,11 @@ std::string UnattendedHelp()
         help += "  " + names + std::string(width - names.size() + 2, ' ') + Wrapped(description, indent) + "\n";
     help += "\n"
             "Each line of the log starts with its level: \"info:\", \"warning:\", \"error:\" or\n"
-            "\"simulate:\".\n";
+            "\"simulate:\".\n"
+            "\n"
+            "Exit status: 0 when the run completed without an error; 1 when it failed,\n"
+            "stopped where the wizard would ask, or logged an error that it went on past\n"
+            "(such as an Options.ini it could not edit); 2 for a bad command line or a\n"
+            "directory that could not be found.\n";
     return help;
 }

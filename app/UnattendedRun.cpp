@@ -101,7 +101,7 @@ ChosenDirectory Choose(const std::optional<fs::path>& given, const DirectoryText
 
 // The wizard's steps in the wizard's order, each question answered by
 // settings.yes.
-int RunProcedure(const UnattendedSettings& settings, InstallLogger& log)
+int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
 {
     const bool installing = settings.mode == UnattendedSettings::Mode::Install;
     if (installing && !Checked(&IsDirect3D11Supported, false, log))
@@ -138,7 +138,9 @@ int RunProcedure(const UnattendedSettings& settings, InstallLogger& log)
     }
     else
         completed = UninstallMod(game.path, documents.path, flags, &log);
-    return completed ? ProcedureCompleted : ProcedureFailed;
+    // An error the procedure went on past (an options file it could not
+    // edit) leaves the job undone as surely as one that stopped it.
+    return completed && !log.LoggedError() ? ProcedureCompleted : ProcedureFailed;
 }
 } // namespace
 

@@ -8,7 +8,7 @@
 enum UnattendedExitStatus : int
 {
     ProcedureCompleted = 0,
-    ProcedureFailed = 1, // failed, or stopped where the wizard would have asked
+    ProcedureFailed = 1, // failed, logged an error it went on past, or stopped where the wizard would have asked
     BadUsage = 2,        // a bad command line, or a directory that could not be found
 };
 

@@ -87,8 +87,11 @@ bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLo
     // A link is kept: the file it leads to is the one edited.
     std::error_code unresolved;
     const fs::path target = fs::canonical(optionsFile, unresolved);
+    // A file the player marked read-only keeps the player's settings.
     std::optional<std::string> content =
-        unresolved ? std::nullopt : platform::CurrentPlatform().ReadSmallFile(target, ConfigFileCap);
+        unresolved || !platform::CurrentPlatform().IsWritableFile(target)
+            ? std::nullopt
+            : platform::CurrentPlatform().ReadSmallFile(target, ConfigFileCap);
     if (!content)
     {
         logger->Error("Unable to modify configuration file \"", shownPath, "\": unable to open file.");

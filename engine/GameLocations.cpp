@@ -206,12 +206,30 @@ fs::path GetSystemDirectoryPath()
     return *directory;
 }
 
+std::optional<ElevatedUsers> ElevatedForAnotherUser()
+{
+    const platform::Platform& system = platform::CurrentPlatform();
+    const auto process = system.ProcessUser();
+    const auto desktop = system.DesktopUser();
+    if (!process || !desktop || process->sid == desktop->sid)
+        return std::nullopt;
+    return ElevatedUsers{process->name, desktop->name};
+}
+
+// The game's documents are the player's: when an administrator's account
+// runs the installer on the player's desktop, the player's documents folder
+// is asked for; where the system cannot name it, the process's own is taken.
 const fs::path& GetUserDocumentsDirectory()
 {
     fs::path& cached = CachedDocumentsFolder();
     if (!cached.empty())
         return cached;
-    const auto folder = platform::CurrentPlatform().DocumentsFolder();
+    const platform::Platform& system = platform::CurrentPlatform();
+    std::optional<fs::path> folder;
+    if (ElevatedForAnotherUser())
+        folder = system.DesktopUserDocumentsFolder();
+    if (!folder)
+        folder = system.DocumentsFolder();
     if (!folder)
         throw InstallError("Unable to determine current user's documents directory");
     cached = *folder;

@@ -56,7 +56,19 @@ bool IsValidGameDirectory(const std::filesystem::path& directory);
 bool IsValidDocumentsDirectory(const std::filesystem::path& directory);
 
 std::filesystem::path GetSystemDirectoryPath();
+// The documents folder of the user whose desktop this is (see
+// ElevatedForAnotherUser), else of the user the process runs as.
 const std::filesystem::path& GetUserDocumentsDirectory();
+
+// The names of the two accounts when the process runs as another account than
+// the one that owns its desktop: a standard user's installer elevated with an
+// administrator's password runs as the administrator.
+struct ElevatedUsers
+{
+    std::string processUser;
+    std::string desktopUser;
+};
+std::optional<ElevatedUsers> ElevatedForAnotherUser();
 
 // The folder names tried below "Electronic Arts" for a locale name, best first.
 std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName);

@@ -2,6 +2,7 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "KeptFiles.h"
 #include "PathText.h"
 #include "PayloadCheck.h"
 #include "PlatformChecks.h"
@@ -38,6 +39,7 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
+    KeepAnotherProgramsDll(PayloadDirectory() / ModDllName, gameBin, simulate, logger);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
 
@@ -64,6 +66,7 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     logger->Info("Sims 4 Install Dir: ", PathToUtf8(gameDirectory));
     logger->Info("Sims 4 Documents Dir: ", PathToUtf8(documentsDirectory));
     logger->Info("KLEM Documents Dir: ", PathToUtf8(documentsDirectory / ModDocumentsFolderName));
+    LogElevatedUsers(logger);
 
     DirectoryValidity validity;
     try

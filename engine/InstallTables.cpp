@@ -11,6 +11,7 @@ const fs::path ModDocumentsFolderName = "KLEM";
 const fs::path ModsFolderName = "Mods";
 const fs::path OptionsFileName = "Options.ini";
 const fs::path ModDllName = "d3d11.dll";
+const fs::path InstallRecordFileName = "KLEM Install Record.txt";
 
 const FileTable<2> GameBinFiles = {{
     {FileOpFlags::None, "d3d11.dll"},

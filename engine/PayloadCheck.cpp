@@ -1,5 +1,7 @@
 #include "PayloadCheck.h"
 
+#include <vector>
+
 #include "InstallLogger.h"
 #include "InstallTables.h"
 #include "PathText.h"
@@ -9,6 +11,23 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The names in folder; a folder that cannot be read is said in the words of
+// every other failure to read, not the library's.
+std::vector<fs::path> ChildrenOf(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    try
+    {
+        for (const auto& child : fs::directory_iterator(folder))
+            names.push_back(child.path().filename());
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        throw InstallError("Unable to read " + Quote(folder) + ": " + failure.code().message());
+    }
+    return names;
+}
+
 // Walks entry and, for a folder, everything below it, without following links.
 void CheckEntry(const fs::path& entry)
 {
@@ -23,8 +42,8 @@ void CheckEntry(const fs::path& entry)
     case platform::EntryKind::File:
         return;
     case platform::EntryKind::Directory:
-        for (const auto& child : fs::directory_iterator(entry))
-            CheckEntry(entry / child.path().filename());
+        for (const fs::path& child : ChildrenOf(entry))
+            CheckEntry(entry / child);
         return;
     }
 }

@@ -27,3 +27,10 @@ void LogProcedureFailure(const char* prefix, const std::exception& failure, cons
     logger->Info("Further Information: Install Dir Valid? ", YesNo(validity.game), ". Docs Dir Valid? ",
                  YesNo(validity.documents), '.');
 }
+
+void LogElevatedUsers(InstallLogger* logger)
+{
+    if (const auto users = ElevatedForAnotherUser())
+        logger->Info("Running as \"", users->processUser, "\", elevated on the desktop of \"", users->desktopUser,
+                     "\": using the documents folder of \"", users->desktopUser, "\"");
+}

@@ -15,6 +15,10 @@ struct DirectoryValidity
 
 void LogEngineBuildDate(InstallLogger* logger);
 
+// Names both accounts when the process runs as another account than the one
+// whose desktop it is on; nothing otherwise.
+void LogElevatedUsers(InstallLogger* logger);
+
 // Checks both directories, recording each answer as soon as it is known, and
 // warns about each that does not look right.
 void CheckDirectories(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,

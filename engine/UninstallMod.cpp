@@ -1,6 +1,7 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "KeptFiles.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
 #include "platform/Platform.h"
@@ -32,6 +33,7 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     const FileOpFlags simulate = SimulateBitOf(flags);
 
     RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger);
+    GiveBackKeptFiles(gameDirectory / GameBinSubdirectory, simulate, logger);
     RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
     RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);
 }
@@ -41,6 +43,7 @@ bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirect
                   InstallLogger* logger)
 {
     logger->LogInfo("Uninstalling KLEM...");
+    LogElevatedUsers(logger);
     DirectoryValidity validity;
     try
     {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "PathText.h"
+
 namespace fs = std::filesystem;
 
 namespace platform
@@ -13,11 +15,6 @@ namespace
 {
 // The chosen folders of this thread, in the order they were given.
 thread_local std::vector<fs::path> chosenFolders;
-
-std::string Quote(const fs::path& path)
-{
-    return "\"" + path.u8string() + "\"";
-}
 } // namespace
 
 ChosenFolders::ChosenFolders(std::vector<fs::path> folders) : m_folders(std::move(folders))

@@ -69,6 +69,21 @@ enum class EntryKind
     Other, // a device, a socket, a pipe, or an entry whose status cannot be read
 };
 
+// The product a file's version resource names, UTF-8.
+struct ProductVersion
+{
+    std::string productName;
+    std::string version; // ProductVersion, else FileVersion; empty when it gives neither
+};
+
+// A user account: its security identifier, which tells accounts apart, and
+// the name it is shown by ("COMPUTER\\user"), both UTF-8.
+struct UserAccount
+{
+    std::string sid;
+    std::string name;
+};
+
 // Which view of HKEY_LOCAL_MACHINE\SOFTWARE a registry query reads: the 64-bit
 // program's own, or the one 32-bit programs read and write (KEY_WOW64_32KEY;
 // Software\Wow6432Node in a Wine prefix's system.reg).
@@ -112,6 +127,18 @@ public:
     // The user's documents folder; empty when the system cannot say.
     virtual std::optional<std::filesystem::path> DocumentsFolder() const = 0;
 
+    // The account this process runs as; empty where the system has no
+    // accounts to tell apart (under Wine every program runs as the one user).
+    virtual std::optional<UserAccount> ProcessUser() const = 0;
+
+    // The account that owns the desktop the process shows its windows on
+    // (the owner of the shell's process); empty without a shell, or as above.
+    virtual std::optional<UserAccount> DesktopUser() const = 0;
+
+    // The documents folder of DesktopUser, asked for with that account's
+    // token; empty when the system cannot say.
+    virtual std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const = 0;
+
     // The system's default locale name such as "de-DE"; empty on failure.
     virtual std::optional<std::wstring> SystemDefaultLocaleName() const = 0;
 
@@ -134,6 +161,19 @@ public:
     // elsewhere a process that Wine runs. A file counts however its path is
     // spelled (case, links), since the comparison is of the files themselves.
     virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
+
+    // The product that the version resource (VS_VERSION_INFO) of the file at
+    // path names (the string table of the first translation the resource lists
+    // that has a ProductName); empty for a file without one (off Windows, also for a file
+    // that is not a 64-bit x86 DLL, the only kind read there). Defined once for
+    // each system, as the file operations are.
+    virtual std::optional<ProductVersion> ReadProductVersion(const std::filesystem::path& path) const;
+
+    // Whether the file at path may be opened for writing: false for a file
+    // marked read-only (on Windows its read-only attribute, elsewhere no write
+    // permission for anyone, which not even an administrator's process
+    // overrides) or one this process may not write. Defined once for each system.
+    virtual bool IsWritableFile(const std::filesystem::path& path) const;
 
     // The file-system operations from here on have one definition for each
     // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object

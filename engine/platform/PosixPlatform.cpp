@@ -171,6 +171,12 @@ public:
 
     std::optional<fs::path> DocumentsFolder() const override { return m_prefix.DocumentsFolder(); }
 
+    // Wine runs every program of a prefix as its one user: there is no other
+    // account whose desktop this could be.
+    std::optional<UserAccount> ProcessUser() const override { return std::nullopt; }
+    std::optional<UserAccount> DesktopUser() const override { return std::nullopt; }
+    std::optional<fs::path> DesktopUserDocumentsFolder() const override { return std::nullopt; }
+
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return m_localeName; }
 
     std::optional<fs::path> SystemDirectory() const override { return m_prefix.SystemDirectory(); }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <d3d11.h> // types only: the system d3d11.dll is reached through GetProcAddress
+#include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -182,6 +183,65 @@ std::optional<std::filesystem::path> ProcessImagePath(DWORD processId)
     return std::filesystem::path(path);
 }
 
+std::string WideToUtf8(const wchar_t* text)
+{
+    return Utf16ToUtf8(WideToUtf16(text));
+}
+
+// The account a token belongs to: its SID as text and "DOMAIN\name" (the
+// SID again where the account cannot be looked up).
+std::optional<UserAccount> AccountOfToken(HANDLE token)
+{
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> information(size);
+    if (!GetTokenInformation(token, TokenUser, information.data(), size, &size))
+        return std::nullopt;
+    const PSID sid = reinterpret_cast<const TOKEN_USER*>(information.data())->User.Sid;
+
+    wchar_t* sidText = nullptr;
+    if (!ConvertSidToStringSidW(sid, &sidText))
+        return std::nullopt;
+    UserAccount account{WideToUtf8(sidText), WideToUtf8(sidText)};
+    LocalFree(sidText);
+
+    wchar_t name[256] = {};
+    wchar_t domain[256] = {};
+    DWORD nameLength = 256;
+    DWORD domainLength = 256;
+    SID_NAME_USE use = SidTypeUnknown;
+    if (LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use))
+        account.name = WideToUtf8(domain) + "\\" + WideToUtf8(name);
+    return account;
+}
+
+OwnedHandle ProcessToken(HANDLE process, DWORD access)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, access, &token))
+        return OwnedHandle(nullptr);
+    return OwnedHandle(token);
+}
+
+// The token of the process that owns the shell's window, which runs as the
+// user whose desktop this is, even when this process was elevated with
+// another account's password. SHGetFolderPathW needs it for query and
+// impersonation.
+OwnedHandle DesktopToken()
+{
+    const HWND shell = GetShellWindow();
+    DWORD processId = 0;
+    if (shell == nullptr || GetWindowThreadProcessId(shell, &processId) == 0 || processId == 0)
+        return OwnedHandle(nullptr);
+    const HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (opened == nullptr)
+        return OwnedHandle(nullptr);
+    const OwnedHandle process(opened);
+    return ProcessToken(process.get(), TOKEN_QUERY | TOKEN_IMPERSONATE | TOKEN_DUPLICATE);
+}
+
 class WindowsPlatform : public Platform
 {
 public:
@@ -214,6 +274,29 @@ public:
     {
         wchar_t folder[PathCapacity] = {};
         if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+            return std::nullopt;
+        return std::filesystem::path(folder);
+    }
+
+    std::optional<UserAccount> ProcessUser() const override
+    {
+        const OwnedHandle token = ProcessToken(GetCurrentProcess(), TOKEN_QUERY);
+        return token ? AccountOfToken(token.get()) : std::nullopt;
+    }
+
+    std::optional<UserAccount> DesktopUser() const override
+    {
+        const OwnedHandle token = DesktopToken();
+        return token ? AccountOfToken(token.get()) : std::nullopt;
+    }
+
+    std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const override
+    {
+        const OwnedHandle token = DesktopToken();
+        if (!token)
+            return std::nullopt;
+        wchar_t folder[PathCapacity] = {};
+        if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, token.get(), SHGFP_TYPE_CURRENT, folder) != S_OK)
             return std::nullopt;
         return std::filesystem::path(folder);
     }

@@ -331,8 +331,11 @@ TEST_F(UnattendedRunTest, AGivenDirectoryThatDoesNotLookRightStopsTheRunUnlessYe
                                                       "directory. Stopping; run again with --yes to use it anyway."});
     EXPECT_EQ(Snapshot(root), before);
 
+    // The run goes on to its end, but that folder has no Options.ini to edit:
+    // the error logged for it makes the status 1.
     const Outcome goneOn = Run({"--mode", "install", "--documents-dir", Text(elsewhere), "--yes"});
-    EXPECT_EQ(goneOn.status, ProcedureCompleted);
+    EXPECT_EQ(goneOn.status, ProcedureFailed);
+    EXPECT_EQ(goneOn.lines.back(), "info: Installation complete. Looks like everything worked ok.");
     EXPECT_EQ(goneOn.lines.front(), "warning: \"" + Text(elsewhere) +
                                         "\" does not appear to be a valid Sims 4 documents directory; using it "
                                         "anyway (--yes).");
@@ -436,5 +439,27 @@ TEST(ConsoleLoggerTest, EachMessageIsOneLineAfterItsLevel)
                          "error: a failure's own text  with a Windows line break\n"
                          "simulate: Simulate: std::filesystem::remove\n"
                          "info: \n");
+}
+} // namespace
+
+namespace
+{
+// The options file cannot be edited: the installation logs the error and goes
+// on to its end, and the run says by its status that the job is not done.
+TEST_F(UnattendedRunTest, AnErrorTheProcedureWentOnPastEndsWithStatusOne)
+{
+    fs::permissions(documents / "Options.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Outcome install = Run({"--mode", "install"});
+    EXPECT_EQ(install.status, ProcedureFailed);
+    EXPECT_NE(std::find(install.lines.begin(), install.lines.end(),
+                        "error: Unable to modify configuration file \"" + Text(documents / "Options.ini") +
+                            "\": unable to open file."),
+              install.lines.end());
+    EXPECT_EQ(install.lines.back(), "info: Installation complete. Looks like everything worked ok.");
+
+    // Without the edit there is no error, and the same run completes.
+    EXPECT_EQ(ReadFile(documents / "Options.ini"), "[options]\nforcedx9 = 1\n");
+    EXPECT_EQ(Run({"--mode", "install", "--keep-options"}).status, ProcedureCompleted);
+    EXPECT_NE(UnattendedHelp().find("logged an error that it went on past"), std::string::npos);
 }
 } // namespace

@@ -73,6 +73,16 @@ statuses=("${PIPESTATUS[@]}")
 check "a closed standard output does not end the run (status ${statuses[0]})" test "${statuses[0]}" = 0
 check "... which logs to its end" grep -q "Installation complete. Looks like everything worked ok.$" "$work/piped.log"
 
+# A read-only Options.ini cannot be edited: the run goes on to its end and
+# says by its status that the job is not done.
+chmod a-w "$documents/Options.ini"
+check "an error the run went on past ends it with status 1" runs_with 1 --unattended --mode install --yes
+check "... the error being the options file" printed \
+  "error: Unable to modify configuration file \"$documents/Options.ini\": unable to open file."
+check "... and the run going on to its last line" \
+  last_line_is "info: Installation complete. Looks like everything worked ok."
+chmod u+w "$documents/Options.ini"
+
 check "--keep-options leaves Options.ini untouched (status 0)" runs_with 0 --unattended -m install --yes --keep-options
 check "... no edit logged" bash -c "! grep -q 'Modifying Sims 4 Options.ini' '$work/out'"
 

@@ -159,3 +159,42 @@ TEST_F(ConfigFilesTest, SimulatedOptionsEditTouchesNothing)
     EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{
                              Simulation("Simulate: Modify Sims 4 configuration file \"" + options.u8string() + "\"")});
 }
+
+// A read-only options file keeps the player's settings: refused as an options
+// file that cannot be opened is, with its content and mode as they were. A
+// writable one is edited and keeps its mode.
+TEST_F(ConfigFilesTest, AReadOnlyOptionsFileIsRefusedAndAWritableOneKeepsItsMode)
+{
+    using fs::perms;
+    const struct
+    {
+        const char* what;
+        perms mode;
+        bool edited;
+    } cases[] = {
+        {"read-only for everyone", perms::owner_read | perms::group_read | perms::others_read, false},
+        {"the owner's alone", perms::owner_read | perms::owner_write, true},
+        {"the usual", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, true},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const TempDir folder;
+        const fs::path options = folder / "Options.ini";
+        const std::string shown = options.u8string();
+        WriteFile(options, "[options]\nforcedx9 = 1\n");
+        fs::permissions(options, row.mode);
+        const perms mode = fs::status(options).permissions(); // as the system keeps it
+        log.lines.clear();
+
+        EXPECT_EQ(ModifyGameOptions(options, FileOpFlags::None, &log), row.edited);
+
+        EXPECT_EQ(ReadFile(options), row.edited ? "[options]\nforcedx9 = 0\n" : "[options]\nforcedx9 = 1\n");
+        EXPECT_EQ(fs::status(options).permissions(), mode);
+        EXPECT_EQ(ReadFile(folder / "Options.ini.backup"), "[options]\nforcedx9 = 1\n");
+        const auto outcome = row.edited ? Info("Configuration modified sucessfully.")
+                                        : Error("Unable to modify configuration file \"" + shown +
+                                                "\": unable to open file.");
+        EXPECT_EQ(log.lines.back(), outcome);
+    }
+}

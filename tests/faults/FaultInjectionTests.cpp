@@ -12,7 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "InstallRecord.h"
 #include "PeBuilder.h"
+#include "Sha256.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 
@@ -89,10 +91,10 @@ public:
     }
 
     // The runner's command line, optionally behind a prefix such as strace.
-    std::string Command(const std::string& wrapper = "") const
+    std::string Command(const std::string& wrapper = "", const char* procedure = "install") const
     {
         return "cd " + Quoted(payload) + " && WINEPREFIX=" + Quoted(root / "prefix") + " " + wrapper + " " +
-               KLEM_ENGINE_RUNNER + " install " + Quoted(game) + " " + Quoted(docs);
+               KLEM_ENGINE_RUNNER + " " + procedure + " " + Quoted(game) + " " + Quoted(docs);
     }
 
     const fs::path root, game, docs, payload;
@@ -120,6 +122,18 @@ std::multiset<std::string> OptionsVersions(const fs::path& docs)
             versions.insert(ReadFile(entry.path()));
     return versions;
 }
+// Whether the old DLL, which is not the mod's, is whole under its own name or
+// one it is kept under.
+bool OldDllIsWholeSomewhere(const fs::path& bin)
+{
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().filename().string().rfind("d3d11.dll", 0) == 0 &&
+            entry.path().filename().string().find(".klem-partial") == std::string::npos &&
+            ReadFile(entry.path()) == OldDll)
+            return true;
+    return false;
+}
+
 // Each killed run is followed by a whole one; on a memory-backed folder the
 // flushes they make cost nothing.
 fs::path FastTemporaryFolder()
@@ -152,9 +166,12 @@ TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
     if (run.status == 77)
         GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
 
+    // The old DLL is no release of the mod (it has no version resource and
+    // other bytes than the payload's): the copy that keeps it is the first
+    // write that finds the disk full.
     const fs::path dll = disk / "game" / "Game" / "Bin" / "" / "d3d11.dll";
     EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" + dll.string() +
-                              "\": No space left on device\n"),
+                              ".backup\": No space left on device\n"),
               std::string::npos)
         << run.output;
     EXPECT_EQ(ReadFile(out / "game" / "Game" / "Bin" / "d3d11.dll"), OldDll);
@@ -207,8 +224,13 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
                                                        std::to_string(when)));
             kills += killed.status != 0 ? 1 : 0;
 
-            const std::string dll = ReadFile(sandbox.game / "Game" / "Bin" / "d3d11.dll");
+            const fs::path bin = sandbox.game / "Game" / "Bin";
+            const std::string dll = ReadFile(bin / "d3d11.dll");
             EXPECT_TRUE(dll == OldDll || dll == NewDll) << "d3d11.dll holds " << dll.size() << " bytes of neither";
+            EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the DLL that was not the mod's was lost";
+            const fs::path record = bin / "KLEM Install Record.txt";
+            if (fs::exists(record))
+                EXPECT_TRUE(engine::ParseInstallRecord(ReadFile(record))) << "the install record is not whole";
             const auto options = OptionsVersions(sandbox.docs);
             EXPECT_EQ(options.count(UsersOwnBackup), 1u) << "the user's own backup was lost";
             EXPECT_GE(options.count(UserOptions), 1u) << "the user's options were lost";
@@ -225,8 +247,37 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
             EXPECT_EQ(ReadFile(sandbox.game / "Game" / "Bin" / "d3d11.dll"), NewDll);
             EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), EditedOptions);
             EXPECT_EQ(FilesNamed(root, ".klem-partial"), std::vector<std::string>{});
+            // The record names a kept file that is the old DLL, which the
+            // uninstallation gives back.
+            const auto kept = engine::ParseInstallRecord(ReadFile(record));
+            ASSERT_TRUE(kept);
+            ASSERT_EQ(kept->keptFiles.size(), 1u);
+            EXPECT_EQ(kept->keptFiles[0].sha256, Sha256Hex(OldDll));
+            EXPECT_EQ(ReadFile(bin / kept->keptFiles[0].keptName), OldDll);
+            const Outcome uninstall = RunShell(sandbox.Command("", "uninstall"));
+            EXPECT_EQ(ReadFile(bin / "d3d11.dll"), OldDll) << uninstall.output;
             fs::remove_all(root);
         }
     }
     EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
+}
+
+// A payload folder the user may not read ends the installation with a plain
+// reason, as every other failure to read does, before anything changes.
+TEST(Unprivileged, AnUnreadablePayloadFolderIsSaidInPlainWords)
+{
+    if (geteuid() != 0 || !Available("setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to run the installation as an ordinary user";
+    const TempDir temp;
+    const Sandbox sandbox(temp.path());
+    fs::permissions(temp.path(), fs::perms::all, fs::perm_options::add); // the ordinary user may use the folder
+    fs::permissions(sandbox.payload / "KLEM Mod", fs::perms::none);
+    const auto before = Snapshot(sandbox.game);
+
+    const Outcome run = RunShell(sandbox.Command("setpriv --reuid=65534 --regid=65534 --clear-groups"));
+
+    const std::string expected = "error: Installer failed!: Unable to read \"" +
+                                 (sandbox.payload / "KLEM Mod").string() + "\": Permission denied\n";
+    EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+    EXPECT_EQ(Snapshot(sandbox.game), before);
 }

@@ -1,5 +1,7 @@
 // The PE reader, on any bytes: it never reads outside the image (the address
-// sanitizer watches every read), takes only 64-bit x86 DLLs, lists no more
+// sanitizer watches every read), finds a version resource only inside the
+// image and reads from it a product whose texts are well-formed UTF-8, takes
+// only 64-bit x86 DLLs, lists no more
 // name entries than the file has room for, hands out only names that stand in
 // the image ended by a NUL, and, where the name table is in order, finds every
 // name it lists and no other.
@@ -10,7 +12,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "Utf8Check.h"
 #include "platform/posix/PeImage.h"
+#include "platform/posix/VersionInfo.h"
 
 using namespace platform::posix;
 
@@ -92,6 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < searched; ++i)
         if (const auto name = dll->ExportName(i))
             Require(StandsInImage(image, *name), "an export name that does not stand in the image");
+
+    // The version resource lies in the DLL's copy of the image; its product
+    // texts are converted whole.
+    if (const auto resource = dll->VersionResource())
+    {
+        Require(resource->empty() || resource->size() <= size, "a version resource larger than the file");
+        if (const auto product = ProductOfVersionResource(*resource))
+            Require(IsWellFormedUtf8(product->productName) && IsWellFormedUtf8(product->version),
+                    "a product text that is not UTF-8");
+    }
+    // The block reader on its own, on the bytes as they come.
+    ProductOfVersionResource(std::string_view(reinterpret_cast<const char*>(data), size));
 
     // Lookups of any name end, without reading outside the image.
     dll->Exports("D3D11CreateDevice");

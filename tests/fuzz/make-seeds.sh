@@ -50,5 +50,10 @@ Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders
 Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders' >"$corpus/wine_registry/user.reg"
 
 x86_64-w64-mingw32-gcc -shared -O2 -s -o "$corpus/pe_image/demo-d3d11.dll" "$root/resources/demo/d3d11_demo.c"
+# DLLs with version resources, as the tests build them (tests/support/versioned).
+cmake --build "$build" --target klem_versioned_dlls
+for name in other-overlay frame-limiter unlisted-table; do
+  cp "$build/tests/support/versioned/dlls/$name.dll" "$corpus/pe_image/version-$name.dll"
+done
 cmake --build "$build" --target klem_fuzz_pe_seed
 "$build/tests/fuzz/klem_fuzz_pe_seed" "$corpus/pe_image"

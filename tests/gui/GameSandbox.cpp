@@ -50,6 +50,12 @@ public:
     std::vector<fs::path> SteamFolders() const override { return m_inner->SteamFolders(); }
     std::uint32_t LogicalDriveMask() const override { return m_inner->LogicalDriveMask(); }
     std::optional<fs::path> DocumentsFolder() const override { return m_inner->DocumentsFolder(); }
+    std::optional<platform::UserAccount> ProcessUser() const override { return m_inner->ProcessUser(); }
+    std::optional<platform::UserAccount> DesktopUser() const override { return m_inner->DesktopUser(); }
+    std::optional<fs::path> DesktopUserDocumentsFolder() const override
+    {
+        return m_inner->DesktopUserDocumentsFolder();
+    }
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return m_inner->SystemDefaultLocaleName(); }
     std::optional<fs::path> SystemDirectory() const override { return m_inner->SystemDirectory(); }
     fs::path HostPath(const fs::path& windowsPath) const override { return m_inner->HostPath(windowsPath); }

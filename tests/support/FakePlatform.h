@@ -25,6 +25,7 @@ public:
     struct Calls
     {
         int documentsQueries = 0;
+        int desktopUserDocumentsQueries = 0;
         int driveMaskQueries = 0;
         int loadedModules = 0;
         int unloadedModules = 0;
@@ -43,6 +44,11 @@ public:
     std::optional<std::wstring> locale = L"en-US";
     std::optional<std::filesystem::path> systemDirectory;
     std::vector<std::filesystem::path> runningPrograms; // the program files of running processes
+    std::optional<platform::UserAccount> processUser;
+    std::optional<platform::UserAccount> desktopUser;
+    std::optional<std::filesystem::path> desktopUserDocuments;
+    // Version resources by path; a path not listed is read from the file itself.
+    std::map<std::filesystem::path, std::optional<platform::ProductVersion>> productVersions;
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
     mutable Calls calls;
 
@@ -74,6 +80,22 @@ public:
     {
         ++calls.documentsQueries;
         return documents;
+    }
+
+    std::optional<platform::UserAccount> ProcessUser() const override { return processUser; }
+    std::optional<platform::UserAccount> DesktopUser() const override { return desktopUser; }
+    std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const override
+    {
+        ++calls.desktopUserDocumentsQueries;
+        return desktopUserDocuments;
+    }
+
+    std::optional<platform::ProductVersion> ReadProductVersion(const std::filesystem::path& path) const override
+    {
+        const auto answer = productVersions.find(path);
+        if (answer == productVersions.end())
+            return platform::Platform::ReadProductVersion(path);
+        return answer->second;
     }
 
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return locale; }

@@ -406,3 +406,34 @@ TEST_F(EntryQueries, KindsAreToldWithoutFollowingLinks)
 }
 
 } // namespace
+
+// Under Wine every program of a prefix runs as its one user: the process has
+// an account, and the desktop's owner, where a shell answers, is the same one,
+// so the documents folder stays the process's own.
+TEST(Accounts, TheProcessAndTheDesktopAreOneUserUnderWine)
+{
+    const auto process = platform::CurrentPlatform().ProcessUser();
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->sid.rfind("S-1-5-", 0), 0u) << process->sid;
+    EXPECT_FALSE(process->name.empty());
+    const auto desktop = platform::CurrentPlatform().DesktopUser();
+    if (desktop)
+    {
+        EXPECT_EQ(desktop->sid, process->sid);
+        EXPECT_EQ(platform::CurrentPlatform().DesktopUserDocumentsFolder(),
+                  platform::CurrentPlatform().DocumentsFolder());
+    }
+}
+
+// The read-only attribute makes a file unwritable even for an administrator.
+TEST(WritableFiles, TheReadOnlyAttributeMakesAFileUnwritable)
+{
+    const TempDir temp;
+    const std::filesystem::path file = temp / "Options.ini";
+    WriteFile(file, "forcedx9 = 1\n");
+    EXPECT_TRUE(platform::CurrentPlatform().IsWritableFile(file));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(platform::CurrentPlatform().IsWritableFile(file));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(platform::CurrentPlatform().IsWritableFile(temp / "missing.ini"));
+}

@@ -4,10 +4,11 @@
 # or stopped, 2 for bad usage or a directory that could not be found. Runs in
 # the Wine prefix of the test run ($WINEPREFIX), on folders of its own.
 #
-#   unattended-wine-test.sh <KLEMInstaller.exe> <klem_idle_program.exe> <a loadable DLL>
+#   unattended-wine-test.sh <KLEMInstaller.exe> <klem_idle_program.exe> <a loadable DLL> [another program's DLL]
 installer=$1
 idle_program=$2
 loadable_dll=$3
+foreign_dll=${4:-}
 source "$(dirname "$0")/../gui/script-checks.sh"
 source "$(dirname "$0")/../app/unattended-checks.sh"
 export WINEDEBUG=-all
@@ -87,5 +88,21 @@ check "the uninstallation completes (status 0)" runs_with 0 --unattended --mode 
 check "... to its last line" last_line_is "info: Uninstallation complete. Thanks for trying KLEM."
 check "... with the mod's DLL gone" test ! -e "$game/Game/Bin/d3d11.dll"
 check "uninstalling what is not installed fails (status 1)" runs_with 1 --unattended --mode uninstall "${directories[@]}"
+
+# Another program's d3d11.dll in the game's folder (a DLL whose version
+# resource names "Other Overlay 5.9.2") is kept by the installation and given
+# back, byte for byte, by the uninstallation.
+if [ -n "$foreign_dll" ]; then
+  cp "$foreign_dll" "$game/Game/Bin/d3d11.dll"
+  check "another program's DLL: the installation completes (status 0)" \
+    runs_with 0 --unattended --mode install --yes --keep-options "${directories[@]}"
+  check "... keeping it, and saying whose it is" printed \
+    "warning: d3d11.dll in the game's folder belongs to Other Overlay 5.9.2; keeping it as \"$(windows_path "$game")\\Game\\Bin\\d3d11.dll.backup\""
+  check "... under its backup name" cmp -s "$foreign_dll" "$game/Game/Bin/d3d11.dll.backup"
+  check "... with the mod's DLL in its place" cmp -s "$loadable_dll" "$game/Game/Bin/d3d11.dll"
+  check "the uninstallation gives it back (status 0)" runs_with 0 --unattended --mode uninstall "${directories[@]}"
+  check "... byte for byte" cmp -s "$foreign_dll" "$game/Game/Bin/d3d11.dll"
+  check "... leaving no backup behind" test ! -e "$game/Game/Bin/d3d11.dll.backup"
+fi
 
 finish

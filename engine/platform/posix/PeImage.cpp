@@ -18,6 +18,12 @@ constexpr std::uint64_t Pe32PlusFixedSize = 112; // optional header up to its da
 constexpr std::uint64_t SectionHeaderSize = 40;
 constexpr std::uint64_t ExportDirectorySize = 40;
 constexpr std::uint64_t NamePointerSize = 4;
+constexpr std::uint64_t ResourceDirectorySize = 16;
+constexpr std::uint64_t ResourceEntrySize = 8;
+constexpr std::uint64_t ResourceDataEntrySize = 16;
+constexpr std::uint32_t SubdirectoryBit = 0x80000000;
+constexpr std::uint32_t VersionResourceType = 16; // RT_VERSION
+constexpr std::uint32_t VersionInfoName = 1;      // VS_VERSION_INFO
 
 // Little-endian reads that answer "nothing" instead of reading past the end.
 class ByteReader
@@ -133,6 +139,57 @@ bool PeDll::Exports(std::string_view name) const
     return false;
 }
 
+// A resource directory has three levels (type, name, language); an entry's
+// offset, relative to the start of the resource section, leads to the next
+// level when its high bit is set and to a data entry at the last level.
+std::optional<std::string_view> PeDll::VersionResource() const
+{
+    if (m_resourceRva == 0)
+        return std::nullopt;
+    const ByteReader reader(m_image);
+    // The offset field of the entry of a directory at offsetInResources whose
+    // id is wanted, or of its first entry when wanted is empty.
+    const auto entryOffset = [&](std::uint32_t offsetInResources,
+                                 std::optional<std::uint32_t> wanted) -> std::optional<std::uint32_t> {
+        const auto directory = MapRva(std::uint64_t{m_resourceRva} + offsetInResources);
+        if (!directory || directory->offset + ResourceDirectorySize > directory->limit)
+            return std::nullopt;
+        const std::uint32_t named = *reader.U16(directory->offset + 12);
+        const std::uint32_t entries = named + *reader.U16(directory->offset + 14);
+        for (std::uint32_t i = wanted ? named : 0; i < entries; ++i)
+        {
+            const std::uint64_t entry = directory->offset + ResourceDirectorySize + ResourceEntrySize * i;
+            if (entry + ResourceEntrySize > directory->limit)
+                return std::nullopt;
+            if (!wanted || *reader.U32(entry) == *wanted)
+                return *reader.U32(entry + 4);
+        }
+        return std::nullopt;
+    };
+
+    std::uint32_t level = 0;
+    for (const auto wanted : {std::optional<std::uint32_t>(VersionResourceType),
+                              std::optional<std::uint32_t>(VersionInfoName)})
+    {
+        const auto offset = entryOffset(level, wanted);
+        if (!offset || (*offset & SubdirectoryBit) == 0)
+            return std::nullopt;
+        level = *offset & ~SubdirectoryBit;
+    }
+    const auto dataEntry = entryOffset(level, std::nullopt);
+    if (!dataEntry || (*dataEntry & SubdirectoryBit) != 0)
+        return std::nullopt;
+    const auto entry = MapRva(std::uint64_t{m_resourceRva} + *dataEntry);
+    if (!entry || entry->offset + ResourceDataEntrySize > entry->limit)
+        return std::nullopt;
+    const std::uint32_t dataRva = *reader.U32(entry->offset);
+    const std::uint32_t dataSize = *reader.U32(entry->offset + 4);
+    const auto data = MapRva(dataRva);
+    if (!data || dataSize > data->limit - data->offset)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(m_image.data() + data->offset), dataSize);
+}
+
 std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
 {
     if (image.size() > MaxPeFileBytes)
@@ -181,6 +238,10 @@ std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
         dll.m_sections.push_back(section);
         dll.m_reach.push_back(reach);
     }
+
+    // The resource directory is the third data directory.
+    if (*reader.U32(optional + 108) >= 3 && optionalSize >= Pe32PlusFixedSize + 24)
+        dll.m_resourceRva = *reader.U32(optional + Pe32PlusFixedSize + 16);
 
     // The export name pointer table, as far as its section's data holds it.
     const bool hasExportDirectory = *reader.U32(optional + 108) >= 1 && optionalSize >= Pe32PlusFixedSize + 8;

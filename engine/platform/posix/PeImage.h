@@ -37,6 +37,12 @@ public:
     // this object's copy of the image.
     std::optional<std::string_view> ExportName(std::size_t index) const;
 
+    // The data of the version resource as the Windows resource functions find
+    // it: the resource directory's RT_VERSION (16) entry, its name
+    // VS_VERSION_INFO (1), its first language. Empty when a step leads outside the sections' data; the
+    // view lies in this object's copy of the image.
+    std::optional<std::string_view> VersionResource() const;
+
 private:
     struct Section
     {
@@ -61,6 +67,7 @@ private:
     std::vector<std::uint64_t> m_reach; // the furthest end of the sections up to each one
     std::uint64_t m_nameTableOffset = 0;
     std::size_t m_nameCount = 0;
+    std::uint32_t m_resourceRva = 0; // 0: no resource directory
 };
 
 // The DLL in image (a whole file's bytes) when it is a 64-bit x86 DLL: at most

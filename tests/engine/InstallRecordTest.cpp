@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstallRecord.h"
+#include "InstallLogger.h"
+#include "Sha256.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace
+{
+// FIPS 180-4 examples and the long message of the usual test vectors.
+TEST(Sha256Test, StandardVectors)
+{
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Padding takes a second block from 56 bytes on; pieces of odd sizes must give
+// the digest of the whole.
+TEST(Sha256Test, PiecesAndBlockBoundaries)
+{
+    EXPECT_EQ(Sha256Hex(std::string(55, 'a')), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318");
+    EXPECT_EQ(Sha256Hex(std::string(56, 'a')), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a");
+    EXPECT_EQ(Sha256Hex(std::string(64, 'a')), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb");
+
+    std::string message;
+    for (int i = 0; i < 300; ++i)
+        message += static_cast<char>(i * 7);
+    Sha256 pieces;
+    for (std::size_t at = 0, size = 1; at < message.size(); at += size, size = size * 2 + 1)
+        pieces.Update(std::string_view(message).substr(at, size));
+    const auto digest = pieces.Finish();
+    std::string hex;
+    for (const auto byte : digest)
+        hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 0xf];
+    EXPECT_EQ(hex, Sha256Hex(message));
+
+    EXPECT_TRUE(IsSha256Hex(Sha256Hex("x")));
+    EXPECT_FALSE(IsSha256Hex(std::string(63, 'a')));
+    EXPECT_FALSE(IsSha256Hex(std::string(64, 'A')));
+    EXPECT_FALSE(IsSha256Hex(std::string(63, 'a') + "g"));
+}
+
+const std::string DllDigest = Sha256Hex("another program's DLL");
+const std::string PdbDigest = Sha256Hex("its symbols");
+
+InstallRecord FullRecord()
+{
+    InstallRecord record;
+    record.keptFiles = {{"d3d11.dll", "d3d11.dll.backup", DllDigest}, {"d3d11.pdb", "d3d11.pdb.backup.2", PdbDigest}};
+    record.wineOverride = WineOverrideChange{std::string("builtin\twith\\odd\nbytes\r \xc3\xa9"), false};
+    return record;
+}
+
+TEST(InstallRecordTest, EveryKindOfRecordReadsBackAsWritten)
+{
+    const std::vector<InstallRecord> records = {
+        InstallRecord{},
+        FullRecord(),
+        InstallRecord{{}, WineOverrideChange{std::nullopt, true}},
+        InstallRecord{{}, WineOverrideChange{std::nullopt, false}},
+        InstallRecord{{}, WineOverrideChange{std::string(), false}},
+        InstallRecord{{{"d3d11 copy.dll", "d3d11 copy.dll.backup", DllDigest}}, std::nullopt},
+    };
+    for (const auto& record : records)
+    {
+        const std::string text = FormatInstallRecord(record);
+        const auto read = ParseInstallRecord(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(*read, record) << text;
+    }
+}
+
+TEST(InstallRecordTest, TextIsLinesWithAChecksumOfEverythingBeforeIt)
+{
+    const std::string text = FormatInstallRecord(FullRecord());
+    const std::string body = "KLEM install record 1\n"
+                             "kept\td3d11.dll\td3d11.dll.backup\t" + DllDigest + "\n"
+                             "kept\td3d11.pdb\td3d11.pdb.backup.2\t" + PdbDigest + "\n"
+                             "wine-override\tkey-found\tvalue-replaced\tbuiltin\\twith\\\\odd\\nbytes\\r \xc3\xa9\n";
+    EXPECT_EQ(text, body + "sha256\t" + Sha256Hex(body) + "\n");
+}
+
+// Every change to a record's text is refused: a flipped byte anywhere, a cut
+// anywhere, a line added after the checksum, and lines that are well formed
+// and checksummed but say something a record cannot say.
+TEST(InstallRecordTest, AnyAlteredOrTruncatedTextIsRefused)
+{
+    const std::string text = FormatInstallRecord(FullRecord());
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        std::string flipped = text;
+        flipped[at] ^= 0x01;
+        EXPECT_FALSE(ParseInstallRecord(flipped)) << "byte " << at << " changed";
+        EXPECT_FALSE(ParseInstallRecord(text.substr(0, at))) << "cut at " << at;
+    }
+    EXPECT_FALSE(ParseInstallRecord(text + "kept\ta\tb\t" + DllDigest + "\n"));
+    EXPECT_FALSE(ParseInstallRecord(text + text));
+
+    const auto signedText = [](const std::string& body) { return body + "sha256\t" + Sha256Hex(body) + "\n"; };
+    const std::string header = "KLEM install record 1\n";
+    ASSERT_TRUE(ParseInstallRecord(signedText(header)));
+    const std::vector<std::string> unacceptable = {
+        "KLEM install record 2\n",
+        "",
+        header + "kept\t../d3d11.dll\td3d11.dll.backup\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\t..\\Bin2\\x\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\td3d11.dll:stream\t" + DllDigest + "\n",
+        header + "kept\t..\td3d11.dll.backup\t" + DllDigest + "\n",
+        header + "kept\t\td3d11.dll.backup\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\td3d11.dll\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\td3d11.dll.backup\t" + DllDigest.substr(1) + "\n",
+        header + "kept\td3d11.dll\td3d11.dll.backup\n",
+        header + "kept\td3d11.dll\td3d11.dll.backup\t" + DllDigest + "\textra\n",
+        header + "kept\td3d11.dll\ta\t" + DllDigest + "\nkept\td3d11.dll\tb\t" + DllDigest + "\n",
+        header + "kept\ta.dll\tsame\t" + DllDigest + "\nkept\tb.dll\tsame\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\td3d11.dll.ba\\qckup\t" + DllDigest + "\n",
+        header + "kept\td3d11.dll\td3d11.dll.backup\\\t" + DllDigest + "\n",
+        header + "wine-override\tkey-created\tvalue-replaced\tbuiltin\n",
+        header + "wine-override\tkey-found\tvalue-created\textra\n",
+        header + "wine-override\tkey-found\tvalue-replaced\n",
+        header + "wine-override\tkey-lost\tvalue-created\n",
+        header + "wine-override\tkey-found\tvalue-created\nwine-override\tkey-found\tvalue-created\n",
+        header + "something-else\n",
+        header + "\n",
+    };
+    for (const auto& body : unacceptable)
+        EXPECT_FALSE(ParseInstallRecord(signedText(body))) << body;
+}
+
+TEST(InstallRecordTest, FileIsWrittenWholeAndReadBackWithWhatWasFound)
+{
+    TempDir temp;
+    const fs::path file = temp / "KLEM Install Record.txt";
+    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Missing);
+
+    WriteInstallRecord(file, FullRecord());
+    const auto read = ReadInstallRecord(file);
+    EXPECT_EQ(read.state, InstallRecordState::Whole);
+    EXPECT_EQ(read.record, FullRecord());
+    EXPECT_FALSE(fs::exists(temp / "KLEM Install Record.txt.klem-partial"));
+
+    WriteFile(file, ReadFile(file) + " ");
+    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Altered);
+    EXPECT_TRUE(ReadInstallRecord(file).record.Empty());
+
+    WriteFile(file, std::string(InstallRecordMaxBytes + 1, 'x'));
+    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Unreadable);
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Unreadable);
+
+    fs::remove(file);
+    EXPECT_THROW(WriteInstallRecord(temp / "no such folder" / "record", FullRecord()), InstallError);
+}
+} // namespace

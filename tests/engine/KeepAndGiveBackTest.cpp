@@ -1,0 +1,307 @@
+// What the player had in the game's folder is kept when the mod's DLL takes
+// its place and given back when the mod goes: on real trees, with DLLs that
+// mingw-w64's windres gave version resources.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "GameLocations.h"
+#include "InstallRecord.h"
+#include "InstallTables.h"
+#include "ProcedureSandbox.h"
+#include "Sha256.h"
+#include "VersionedDlls.h"
+
+namespace
+{
+std::size_t CountContaining(const Lines& lines, const std::string& piece)
+{
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const RecordingLogger::Line& line) {
+        return line.text.find(piece) != std::string::npos;
+    }));
+}
+
+class KeepAndGiveBackTest : public ProcedureSandbox
+{
+protected:
+    void SetUp() override
+    {
+        if (!VersionedDll("other-overlay"))
+            GTEST_SKIP() << "the versioned test DLLs are built with mingw-w64, which this build did not find";
+        WriteFile(payload / "d3d11.dll", Dll("klem-payload"));
+    }
+
+    static std::string Dll(const std::string& name) { return ReadFile(*VersionedDll(name)); }
+
+    // The game's folder as the player left it: another program's DLL and its symbols.
+    void PutOverlayInPlace()
+    {
+        WriteFile(bin / "d3d11.dll", Dll("other-overlay"));
+        WriteFile(bin / "d3d11.pdb", "overlay symbols");
+    }
+
+    std::string Keeping(const std::string& owner) const
+    {
+        return "d3d11.dll in the game's folder belongs to " + owner + "; keeping it as \"" +
+               Text(bin / "d3d11.dll.backup") + "\"";
+    }
+
+    const fs::path bin = game / "Game" / "Bin" / "";
+    const fs::path record = bin / "KLEM Install Record.txt";
+};
+
+TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
+{
+    PutOverlayInPlace();
+    const auto before = Snapshot(game);
+
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+
+    const auto first = std::find(log.lines.begin(), log.lines.end(), Info("Installing DLL and related files..."));
+    ASSERT_NE(first, log.lines.end());
+    const Lines dllSteps = {
+        Info("Installing DLL and related files..."),
+        Warning(Keeping("Other Overlay 5.9.2")),
+        Info("Backing up file \"" + Text(bin / "d3d11.dll") + "\" to \"" + Text(bin / "d3d11.dll.backup") + "\"..."),
+        Info("Backing up file \"" + Text(bin / "d3d11.pdb") + "\" to \"" + Text(bin / "d3d11.pdb.backup") + "\"..."),
+        Info("Copying \"" + Text(payload / "d3d11.dll") + "\" to \"" + Text(bin / "d3d11.dll") + "\""),
+        Warning("Replacing file \"" + Text(bin / "d3d11.dll") + "\"..."),
+        Info("Copying \"" + Text(payload / "d3d11.pdb") + "\" to \"" + Text(bin / "d3d11.pdb") + "\""),
+        Info("KLEM DLL is not blocked"),
+    };
+    EXPECT_EQ(Lines(first, first + std::min<std::ptrdiff_t>(dllSteps.size(), log.lines.end() - first)), dllSteps);
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("klem-payload")) << "not the expected DLL";
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == Dll("other-overlay")) << "not the expected DLL";
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols");
+    const auto kept = engine::ReadInstallRecord(record);
+    ASSERT_EQ(kept.state, engine::InstallRecordState::Whole);
+    const std::vector<engine::KeptFile> expectedKept = {
+        {"d3d11.dll", "d3d11.dll.backup", Sha256Hex(Dll("other-overlay"))},
+        {"d3d11.pdb", "d3d11.pdb.backup", Sha256Hex("overlay symbols")},
+    };
+    EXPECT_EQ(kept.record.keptFiles, expectedKept);
+
+    // A reinstallation finds the mod's own DLL: nothing more is kept, and the
+    // record still names the player's file.
+    log.lines.clear();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
+    EXPECT_FALSE(fs::exists(bin / "d3d11.dll.backup.1"));
+    EXPECT_EQ(engine::ReadInstallRecord(record).record.keptFiles, expectedKept);
+
+    log.lines.clear();
+    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    const Lines givingBack = {
+        Info("Giving back \"" + Text(bin / "d3d11.dll.backup") + "\" as \"" + Text(bin / "d3d11.dll") + "\""),
+        Info("Giving back \"" + Text(bin / "d3d11.pdb.backup") + "\" as \"" + Text(bin / "d3d11.pdb") + "\""),
+        Warning("Deleting \"" + Text(record) + "\""),
+    };
+    const auto given = std::find(log.lines.begin(), log.lines.end(), givingBack.front());
+    ASSERT_NE(given, log.lines.end());
+    EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(3, log.lines.end() - given)), givingBack);
+    EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
+}
+
+// Whose file is at d3d11.dll: the same product name (in any letter case) or
+// the same bytes make it the mod's; anything else another program's.
+TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string installed;
+        std::string payloadDll;
+        std::optional<std::string> owner; // empty: the mod's own
+    };
+    const std::vector<Case> cases = {
+        {"an earlier release", Dll("klem-earlier"), Dll("klem-payload"), std::nullopt},
+        {"the same bytes without a version resource", "MZ mod", "MZ mod", std::nullopt},
+        {"another product", Dll("other-overlay"), Dll("klem-payload"), "Other Overlay 5.9.2"},
+        {"a file version only", Dll("frame-limiter"), Dll("klem-payload"), "Frame Limiter 2.0.1"},
+        {"no version resource", "MZ something else", Dll("klem-payload"), "another program"},
+        {"a payload without one", Dll("klem-earlier"), "MZ mod", "Klem 1.2"},
+        {"a table the translations do not name", Dll("unlisted-table"), Dll("klem-payload"), "another program"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(bin);
+        WriteFile(bin / "TS4_x64.exe", "MZ");
+        WriteFile(bin / "d3d11.dll", row.installed);
+        WriteFile(payload / "d3d11.dll", row.payloadDll);
+        log.lines.clear();
+
+        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+
+        EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == row.payloadDll) << "not the expected DLL";
+        EXPECT_TRUE(Contains(log.lines, Warning("Replacing file \"" + Text(bin / "d3d11.dll") + "\"...")));
+        if (row.owner)
+        {
+            EXPECT_TRUE(Contains(log.lines, Warning(Keeping(*row.owner))));
+            EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == row.installed) << "not the expected DLL";
+            EXPECT_EQ(engine::ReadInstallRecord(record).state, engine::InstallRecordState::Whole);
+        }
+        else
+        {
+            EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
+            EXPECT_FALSE(fs::exists(bin / "d3d11.dll.backup"));
+            EXPECT_FALSE(fs::exists(record));
+        }
+    }
+}
+
+// The uninstallation trusts only a whole record and kept files that are
+// byte for byte what was kept; otherwise one line says why and nothing is
+// put back, not even the half of a pair that is intact.
+TEST_F(KeepAndGiveBackTest, AnAlteredKeptFileOrRecordIsNotPutBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> alter;
+        std::string why;
+        bool recordStays;
+    };
+    const std::vector<Case> cases = {
+        {"the kept DLL changed", [&] { WriteFile(bin / "d3d11.dll.backup", "MZ changed"); },
+         "Not giving back what the installation kept: \"" + Text(bin / "d3d11.dll.backup") +
+             "\" is not the file the installation kept",
+         false},
+        {"the kept symbols are gone", [&] { fs::remove(bin / "d3d11.pdb.backup"); },
+         "Not giving back what the installation kept: \"" + Text(bin / "d3d11.pdb.backup") + "\" is gone", false},
+        {"the record was altered", [&] { WriteFile(record, ReadFile(record) + "kept\tx\ty\t0\n"); },
+         "Not giving back what the installation kept: the install record \"" + Text(record) +
+             "\" is not whole or was altered",
+         true},
+        {"the record cannot be read", [&] { fs::remove(record); fs::create_directory(record); },
+         "Not giving back what the installation kept: the install record \"" + Text(record) + "\" cannot be read",
+         true},
+        {"the record is missing", [&] { fs::remove(record); },
+         "Not giving back \"" + Text(bin / "d3d11.dll.backup") + "\": there is no install record \"" + Text(record) +
+             "\"",
+         false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(bin);
+        WriteFile(bin / "TS4_x64.exe", "MZ");
+        PutOverlayInPlace();
+        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        row.alter();
+        std::map<std::string, std::string> kept;
+        for (const char* const name : {"d3d11.dll.backup", "d3d11.pdb.backup"})
+            if (fs::is_regular_file(bin / name))
+                kept[name] = ReadFile(bin / name);
+        log.lines.clear();
+
+        EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+        EXPECT_EQ(CountContaining(log.lines, "Not giving back"), 1u);
+        EXPECT_TRUE(Contains(log.lines, Warning(row.why)));
+        EXPECT_EQ(CountContaining(log.lines, "Giving back"), 0u);
+        EXPECT_FALSE(fs::exists(bin / "d3d11.dll"));
+        EXPECT_FALSE(fs::exists(bin / "d3d11.pdb"));
+        for (const auto& [name, content] : kept)
+            EXPECT_EQ(ReadFile(bin / name), content) << name;
+        EXPECT_EQ(fs::exists(record), row.recordStays);
+    }
+}
+
+TEST_F(KeepAndGiveBackTest, SimulationsChangeNothingAndSayWhatTheyWouldDo)
+{
+    PutOverlayInPlace();
+    auto before = Snapshot(root);
+    InstallMod(game, docs, InstallFlags::Simulate, &log);
+    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_TRUE(Contains(log.lines, Warning(Keeping("Other Overlay 5.9.2"))));
+    EXPECT_TRUE(Contains(log.lines, Simulation("Simulate: Write install record \"" + Text(record) + "\"")));
+    EXPECT_EQ(log.lines.back().level, RecordingLogger::Level::Simulation);
+
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    before = Snapshot(root);
+    log.lines.clear();
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::Simulate, &log));
+    EXPECT_EQ(Snapshot(root), before);
+    const Lines givingBack = {
+        Info("Giving back \"" + Text(bin / "d3d11.dll.backup") + "\" as \"" + Text(bin / "d3d11.dll") + "\""),
+        Simulation("Simulate: std::filesystem::rename"),
+        Info("Giving back \"" + Text(bin / "d3d11.pdb.backup") + "\" as \"" + Text(bin / "d3d11.pdb") + "\""),
+        Simulation("Simulate: std::filesystem::rename"),
+        Warning("Deleting \"" + Text(record) + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+    };
+    const auto given = std::find(log.lines.begin(), log.lines.end(), givingBack.front());
+    ASSERT_NE(given, log.lines.end());
+    EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(givingBack.size(), log.lines.end() - given)), givingBack);
+}
+
+// A player's tool kept by an earlier installation, then another tool put over
+// the mod: the newer tool is what the uninstallation gives back, the older one
+// stays under a numbered name.
+TEST_F(KeepAndGiveBackTest, TheNewestKeptFileIsGivenBackAndAnOlderOneStaysNumbered)
+{
+    PutOverlayInPlace();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    WriteFile(bin / "d3d11.dll", Dll("frame-limiter"));
+    fs::remove(bin / "d3d11.pdb");
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
+
+    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("frame-limiter")) << "not the expected DLL";
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols") << "it belongs with the older tool";
+    EXPECT_FALSE(fs::exists(bin / "d3d11.pdb"));
+}
+
+// A standard account's installer, elevated with an administrator's password,
+// runs as the administrator: the documents are still the player's.
+TEST(ElevatedUserTest, AnotherAccountsElevationLooksInTheDesktopUsersDocuments)
+{
+    const TempDir temp;
+    const fs::path playerGame = temp / "Player" / "Electronic Arts" / "The Sims 4";
+    fs::create_directories(playerGame / "Mods");
+    WriteFile(playerGame / "Options.ini", "[options]\n");
+    const platform::UserAccount admin{"S-1-5-21-7-500", "PC\\Admin"}, player{"S-1-5-21-7-1001", "PC\\Player"};
+    struct Case
+    {
+        const char* what;
+        std::optional<platform::UserAccount> process, desktop;
+        std::optional<fs::path> desktopDocuments;
+        std::optional<fs::path> found;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"another account", admin, player, temp / "Player", playerGame, true},
+        {"the same account elevated", player, platform::UserAccount{player.sid, "other spelling"}, temp / "Player",
+         std::nullopt, false},
+        {"no shell", admin, std::nullopt, temp / "Player", std::nullopt, false},
+        {"a system without accounts", std::nullopt, std::nullopt, temp / "Player", std::nullopt, false},
+        {"the player's folder unknown", admin, player, std::nullopt, std::nullopt, true},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        ScopedFakePlatform platform;
+        platform->documents = temp / "Admin";
+        platform->processUser = row.process;
+        platform->desktopUser = row.desktop;
+        platform->desktopUserDocuments = row.desktopDocuments;
+
+        EXPECT_EQ(FindDocumentsDirectory(), row.found);
+        EXPECT_EQ(platform->calls.desktopUserDocumentsQueries, row.told ? 1 : 0);
+        RecordingLogger log;
+        InstallMod(temp / "game", temp / "docs", InstallFlags::Simulate, &log);
+        const RecordingLogger::Line told = Info("Running as \"PC\\Admin\", elevated on the desktop of \"PC\\Player\": using the "
+                               "documents folder of \"PC\\Player\"");
+        EXPECT_EQ(Contains(log.lines, told), row.told);
+        if (row.told)
+        {
+            EXPECT_EQ(log.lines[3], told); // after the directories, before anything is done
+        }
+    }
+}
+} // namespace

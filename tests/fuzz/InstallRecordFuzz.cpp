@@ -1,0 +1,23 @@
+// The install record's reader, on any text: it ends, it takes only names of
+// files beside the record and digests written as SHA-256 digests, and what it
+// takes reads back the same once written again.
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "InstallRecord.h"
+#include "Sha256.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto record = engine::ParseInstallRecord(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!record)
+        return 0;
+    for (const auto& kept : record->keptFiles)
+        Require(engine::IsPlainFileName(kept.name) && engine::IsPlainFileName(kept.keptName) &&
+                    IsSha256Hex(kept.sha256),
+                "a kept file that is not a plain name with a digest");
+    const auto again = engine::ParseInstallRecord(engine::FormatInstallRecord(*record));
+    Require(again && *again == *record, "a record that does not read back as written");
+    return 0;
+}
