@@ -2,11 +2,13 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "LaunchOptions.h"
 #include "PathText.h"
 #include "PayloadCheck.h"
 #include "PlatformChecks.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "WineOverride.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,8 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
+    SetModLoadOrderRecorded(gameBin, simulate, logger);
+    WarnAboutLaunchOptions(gameDirectory, logger);
 
     logger->LogInfo("Installing KLEM documents files...");
     CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger);

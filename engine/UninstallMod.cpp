@@ -3,6 +3,7 @@
 #include "InstallLogger.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "WineOverride.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,8 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
 
+    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, "Unable to uninstall");
+    RestoreLoadOrderRecorded(gameDirectory / GameBinSubdirectory, simulate, logger);
     RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger);
     RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
     RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);

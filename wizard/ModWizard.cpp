@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 using wizard::CallEngine;
 
 const wizard::Message GameRunning{"Game Running", "The Sims 4 is running. Close the game, then click Retry."};
+const wizard::Message WineRunning{"Wine Running", "Wine is still running in the game's prefix. Close the game and "
+                                                  "Steam (or run wineserver -k), then click Retry."};
 
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
@@ -134,13 +136,18 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
 }
 
 // A game running from the chosen directory holds the files the run replaces
-// or removes: the user closes it and retries, or cancels and stays on the
-// directories page. A check that fails counts as no game running.
+// or removes, and a Wine running in the game's prefix would write its
+// registry back over the run's change: the user closes them and retries, or
+// cancels and stays on the directories page. A check that fails counts as
+// nothing running.
 template <typename Layout> bool ModWizard<Layout>::GameClosed()
 {
     const fs::path gameDirectory = PathFromField(this->m_installDirText);
     while (CallEngine([&] { return IsGameRunning(gameDirectory); }, false))
         if (!wizard::AskRetry(this, GameRunning))
+            return false;
+    while (CallEngine(&IsWineRunning, false))
+        if (!wizard::AskRetry(this, WineRunning))
             return false;
     return true;
 }
