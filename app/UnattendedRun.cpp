@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 const char* const HelpHint = "Run KLEMInstaller --unattended --help to see the options.";
 const char* const GameRunning = "The Sims 4 is running. Close the game, then run the installer again.";
+const char* const WineRunning = "Wine is still running in the game's prefix. Close the game and Steam (or run "
+                                "wineserver -k), then run the installer again.";
 const char* const Direct3D11Missing =
     "Your system does not support Direct3D 11, which this version of KLEM needs. Stopping; run again with --yes "
     "to install anyway.";
@@ -125,6 +127,11 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
     if (Checked([&] { return IsGameRunning(game.path); }, false, log))
     {
         log.LogError(GameRunning);
+        return ProcedureFailed;
+    }
+    if (Checked(&IsWineRunning, false, log))
+    {
+        log.LogError(WineRunning);
         return ProcedureFailed;
     }
 

@@ -3,11 +3,13 @@
 #include "GameLocations.h"
 #include "InstallLogger.h"
 #include "KeptFiles.h"
+#include "LaunchOptions.h"
 #include "PathText.h"
 #include "PayloadCheck.h"
 #include "PlatformChecks.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "WineOverride.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +44,8 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     KeepAnotherProgramsDll(PayloadDirectory() / ModDllName, gameBin, simulate, logger);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
+    SetModLoadOrderRecorded(gameBin, simulate, logger);
+    WarnAboutLaunchOptions(gameDirectory, logger);
 
     logger->LogInfo("Installing KLEM documents files...");
     CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger);

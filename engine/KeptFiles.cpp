@@ -182,7 +182,17 @@ void GiveBackKeptFiles(const fs::path& gameBin, FileOpFlags flags, InstallLogger
             if (simulate)
                 logger->LogSimulation("Simulate: std::filesystem::rename");
             else
-                fs::rename(keptFile, target);
+                System().RenameOver(keptFile, target, true);
         }
-    RemovePath(recordFile, flags, logger);
+
+    // The kept files are settled; what else the record holds (a Wine setting
+    // not yet given back) stays recorded.
+    engine::InstallRecord rest = loaded.record;
+    rest.keptFiles.clear();
+    if (rest.Empty())
+        RemovePath(recordFile, flags, logger);
+    else if (simulate)
+        logger->Simulation("Simulate: Write install record ", Quote(recordFile));
+    else
+        engine::WriteInstallRecord(recordFile, rest);
 }

@@ -18,3 +18,8 @@ bool IsGameRunning(const std::filesystem::path& gameDirectory)
 {
     return platform::CurrentPlatform().IsProgramRunning(GameExecutables(gameDirectory));
 }
+
+bool IsWineRunning()
+{
+    return platform::CurrentPlatform().IsWineServerRunning();
+}

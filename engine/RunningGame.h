@@ -10,3 +10,8 @@ std::vector<std::filesystem::path> GameExecutables(const std::filesystem::path& 
 // Whether the game runs from gameDirectory. A running game holds the DLL the
 // mod replaces, so neither procedure may start while it does.
 bool IsGameRunning(const std::filesystem::path& gameDirectory);
+
+// Whether Wine's server runs for the prefix the game runs in. It writes the
+// prefix's registry back when it ends, over the change the procedures make
+// to Wine's load order, so neither may start while it runs.
+bool IsWineRunning();

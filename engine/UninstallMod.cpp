@@ -4,6 +4,7 @@
 #include "KeptFiles.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "WineOverride.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
 
+    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, "Unable to uninstall");
+    RestoreLoadOrderRecorded(gameDirectory / GameBinSubdirectory, simulate, logger);
     RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger);
     GiveBackKeptFiles(gameDirectory / GameBinSubdirectory, simulate, logger);
     RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);

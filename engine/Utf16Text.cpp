@@ -157,3 +157,11 @@ std::string Utf16ToUtf8(std::u16string_view text)
         AppendUtf8(out, NextCodePoint(text, i));
     return out;
 }
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    for (std::size_t position = 0; position < text.size();)
+        AppendUtf16(out, DecodeUtf8CodePoint(text, position));
+    return out;
+}

@@ -52,6 +52,19 @@ WINE REGISTRY Version 2
 "Install Dir"="C:\\Program Files\\EA Games\\The Sims 4\\"
 REG
 
+  # The current user's registry, where the installer sets Wine's load order
+  # of d3d11.dll for the game.
+  cat > "$prefix/user.reg" <<'REG'
+WINE REGISTRY Version 2
+;; All keys relative to \\User\\S-1-5-21-0-0-0-1000
+
+#arch=win64
+
+[Software\\Wine\\DllOverrides] 1700000000
+#time=1da1b2c3d4e5f60
+"*d3dx9_24"="native,builtin"
+REG
+
   printf 'MZ demo stand-in for the game executable\n' > "$prefix/$game/Game/Bin/TS4_x64.exe"
   printf '[Options]\r\nversion = 5\r\nforcedx9 = 1\r\nfullscreen = 0\r\n' > "$prefix/$documents/Options.ini"
   printf 'A mod that was here before KLEM.\r\n' > "$prefix/$documents/Mods/Resource.cfg"

@@ -20,6 +20,10 @@ using wizard::CallEngine;
 const wizard::Message GameRunning{
     wxTRANSLATE("Game Running"),
     wxTRANSLATE("The Sims 4 is running. Close the game, then click Retry.")};
+const wizard::Message WineRunning{
+    wxTRANSLATE("Wine Running"),
+    wxTRANSLATE("Wine is still running in the game's prefix. Close the game and Steam (or run wineserver -k), then "
+                "click Retry.")};
 
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
@@ -137,13 +141,18 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
 }
 
 // A game running from the chosen directory holds the files the run replaces
-// or removes: the user closes it and retries, or cancels and stays on the
-// directories page. A check that fails counts as no game running.
+// or removes, and a Wine running in the game's prefix would write its
+// registry back over the run's change: the user closes them and retries, or
+// cancels and stays on the directories page. A check that fails counts as
+// nothing running.
 template <typename Layout> bool ModWizard<Layout>::GameClosed()
 {
     const fs::path gameDirectory = PathFromField(this->m_installDirText);
     while (CallEngine([&] { return IsGameRunning(gameDirectory); }, false))
         if (!wizard::AskRetry(this, GameRunning))
+            return false;
+    while (CallEngine(&IsWineRunning, false))
+        if (!wizard::AskRetry(this, WineRunning))
             return false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "Utf16Text.h"
+
 namespace platform
 {
 namespace
@@ -23,6 +25,16 @@ std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
     std::swap(Installed(), replacement);
     ++generation;
     return replacement;
+}
+
+std::u16string WineAppDefaultsKey(const std::string& program)
+{
+    return u"Software\\Wine\\AppDefaults\\" + Utf8ToUtf16(program);
+}
+
+std::u16string WineDllOverridesKey(const std::string& program)
+{
+    return WineAppDefaultsKey(program) + u"\\DllOverrides";
 }
 
 std::uint64_t PlatformGeneration()

@@ -93,6 +93,26 @@ enum class RegistryView
     Wow32,
 };
 
+// One DLL's entry among Wine's load-order settings for one program, the value
+// <dll> of HKEY_CURRENT_USER\Software\Wine\AppDefaults\<program>\DllOverrides.
+struct WineDllOverride
+{
+    enum class Value
+    {
+        Missing,
+        Text,    // a string value: its text is in text
+        NotText, // a value of another type, which Wine does not take as a load order
+    };
+    bool keyExists = false; // the program's DllOverrides key is there
+    Value value = Value::Missing;
+    std::string text; // UTF-8
+};
+
+// HKEY_CURRENT_USER's key of Wine's settings for program, and the key of its
+// DLL load orders below it.
+std::u16string WineAppDefaultsKey(const std::string& program);
+std::u16string WineDllOverridesKey(const std::string& program);
+
 class Platform
 {
 public:
@@ -174,6 +194,29 @@ public:
     // permission for anyone, which not even an administrator's process
     // overrides) or one this process may not write. Defined once for each system.
     virtual bool IsWritableFile(const std::filesystem::path& path) const;
+    // Wine's load order of dll ("d3d11") for program ("TS4_x64.exe") in the
+    // registry of the current user of the prefix the game runs in. Empty where
+    // no Wine runs the game (Windows itself). Raises std::runtime_error saying
+    // why when the prefix's registry cannot be read.
+    virtual std::optional<WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                               const std::string& dll) const = 0;
+
+    // Sets that value to the string text, making the key when it is missing.
+    // Raises std::runtime_error (or the filesystem library's error) when the
+    // registry cannot be read or written.
+    virtual void SetWineDllOverride(const std::string& program, const std::string& dll,
+                                    const std::string& text) const = 0;
+
+    // Removes that value and, with removeEmptyKey, the key when it holds
+    // nothing else. Raises as SetWineDllOverride does.
+    virtual void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                                       bool removeEmptyKey) const = 0;
+
+    // Whether Wine's server runs for the prefix the game runs in: it holds the
+    // prefix's registry in memory and writes its files back when it ends, over
+    // any change made to them meanwhile. False where the registry is not read
+    // from its files (Windows, and a Windows program under Wine).
+    virtual bool IsWineServerRunning() const = 0;
 
     // The file-system operations from here on have one definition for each
     // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
+#include "FileReplacement.h"
 #include "PathText.h"
 #include "SteamLibraries.h"
 #include "Utf16Text.h"
@@ -199,7 +201,59 @@ public:
         return false;
     }
 
+    std::optional<WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                       const std::string& dll) const override
+    {
+        const std::string text = UserRegistryText();
+        const std::u16string key = WineDllOverridesKey(program);
+        WineDllOverride found;
+        found.keyExists = posix::HasRegistryKey(text, key);
+        if (const auto value = posix::FindRegistryValue(text, key, Utf8ToUtf16(dll)))
+        {
+            found.value = value->type == RegistryStringType ? WineDllOverride::Value::Text
+                                                            : WineDllOverride::Value::NotText;
+            if (found.value == WineDllOverride::Value::Text)
+                found.text = Utf16ToUtf8(posix::RegistryValueText(*value));
+        }
+        return found;
+    }
+
+    void SetWineDllOverride(const std::string& program, const std::string& dll,
+                            const std::string& text) const override
+    {
+        const auto edited = posix::WithRegistryString(UserRegistryText(), WineDllOverridesKey(program),
+                                                      Utf8ToUtf16(dll), Utf8ToUtf16(text));
+        ReplaceWithContent(m_prefix.UserRegistryFile(), *edited); // the text read is a registry file
+    }
+
+    void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                               bool removeEmptyKey) const override
+    {
+        const std::string text = UserRegistryText();
+        const auto edited =
+            posix::WithoutRegistryValue(text, WineDllOverridesKey(program), Utf8ToUtf16(dll), removeEmptyKey);
+        if (*edited != text)
+            ReplaceWithContent(m_prefix.UserRegistryFile(), *edited);
+    }
+
+    bool IsWineServerRunning() const override { return posix::IsWineServerRunning("/proc", m_prefix.Folder()); }
+
 private:
+    static constexpr std::uint32_t RegistryStringType = 1; // REG_SZ
+
+    // The current user's registry file of the prefix, read under the cap the
+    // reader keeps to.
+    std::string UserRegistryText() const
+    {
+        const fs::path file = m_prefix.UserRegistryFile();
+        auto text = ReadSmallFile(file, posix::MaxRegistryFileBytes);
+        if (!text)
+            throw std::runtime_error("Wine's registry file \"" + PathToUtf8(file) + "\" cannot be read");
+        if (!posix::IsRegistryFileText(*text))
+            throw std::runtime_error("\"" + PathToUtf8(file) + "\" is not a registry file of Wine's");
+        return std::move(*text);
+    }
+
     const fs::path m_home;
     const WinePrefix m_prefix;
     const std::wstring m_localeName;

@@ -12,6 +12,7 @@
 #include <tlhelp32.h>
 
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
@@ -242,6 +243,48 @@ OwnedHandle DesktopToken()
     return ProcessToken(process.get(), TOKEN_QUERY | TOKEN_IMPERSONATE | TOKEN_DUPLICATE);
 }
 
+// Whether this program runs under Wine, whose ntdll.dll exports wine_get_version.
+bool RunningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A load order is a few words; a longer value is none that Wine would take.
+constexpr DWORD MaxLoadOrderBytes = 4096;
+
+std::system_error RegistryFailure(LSTATUS status, const std::string& what)
+{
+    return std::system_error(static_cast<int>(status), std::system_category(), what);
+}
+
+// Opens subKey of HKEY_CURRENT_USER with access; null when it is missing.
+RegistryKey OpenUserKey(const std::u16string& subKey, REGSAM access)
+{
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, Utf16ToWide(subKey).c_str(), 0, access, &opened);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return nullptr;
+    if (status != ERROR_SUCCESS)
+        throw RegistryFailure(status, "Wine's settings in the registry cannot be opened");
+    return RegistryKey(opened);
+}
+
+// Deletes subKey of HKEY_CURRENT_USER when it has neither values nor keys below it.
+void DeleteUserKeyIfEmpty(const std::u16string& subKey)
+{
+    const RegistryKey key = OpenUserKey(subKey, KEY_QUERY_VALUE);
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    if (!key || RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                                 nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        subKeys != 0 || values != 0)
+        return;
+    const LSTATUS status = RegDeleteKeyW(HKEY_CURRENT_USER, Utf16ToWide(subKey).c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        throw RegistryFailure(status, "Wine's settings in the registry cannot be removed");
+}
+
 class WindowsPlatform : public Platform
 {
 public:
@@ -361,6 +404,80 @@ public:
             }
         return false;
     }
+
+    // Windows itself has no load orders of Wine's; under Wine they are the
+    // registry's, reached as any other key of the current user.
+    std::optional<WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                       const std::string& dll) const override
+    {
+        if (!m_underWine)
+            return std::nullopt;
+        WineDllOverride found;
+        const RegistryKey key = OpenUserKey(WineDllOverridesKey(program), KEY_QUERY_VALUE);
+        if (!key)
+            return found;
+        found.keyExists = true;
+        const std::wstring name = Utf16ToWide(Utf8ToUtf16(dll));
+        DWORD type = 0;
+        DWORD size = 0;
+        LSTATUS status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+        if (status == ERROR_FILE_NOT_FOUND)
+            return found;
+        if (status != ERROR_SUCCESS)
+            throw RegistryFailure(status, "Wine's settings in the registry cannot be read");
+        found.value = WineDllOverride::Value::NotText;
+        if (type != REG_SZ || size > MaxLoadOrderBytes)
+            return found;
+        std::vector<std::uint8_t> data(MaxLoadOrderBytes + sizeof(wchar_t), 0); // room for a missing NUL
+        size = MaxLoadOrderBytes;
+        status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, data.data(), &size);
+        if (status != ERROR_SUCCESS || type != REG_SZ)
+            return found; // changed meanwhile: taken as a value this program did not set
+        data.resize(size);
+        found.value = WineDllOverride::Value::Text;
+        found.text = Utf16ToUtf8(Utf16TextUpToNul(data));
+        return found;
+    }
+
+    void SetWineDllOverride(const std::string& program, const std::string& dll,
+                            const std::string& text) const override
+    {
+        HKEY created = nullptr;
+        LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, Utf16ToWide(WineDllOverridesKey(program)).c_str(), 0,
+                                         nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr);
+        if (status != ERROR_SUCCESS)
+            throw RegistryFailure(status, "Wine's settings in the registry cannot be written");
+        const RegistryKey key(created);
+        const std::wstring data = Utf16ToWide(Utf8ToUtf16(text));
+        status = RegSetValueExW(key.get(), Utf16ToWide(Utf8ToUtf16(dll)).c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(data.c_str()),
+                                static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        if (status != ERROR_SUCCESS)
+            throw RegistryFailure(status, "Wine's settings in the registry cannot be written");
+    }
+
+    // The key below the program's, and the program's own, were made together
+    // by SetWineDllOverride when neither was there: both go when left empty.
+    void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                               bool removeEmptyKey) const override
+    {
+        if (const RegistryKey key = OpenUserKey(WineDllOverridesKey(program), KEY_SET_VALUE))
+        {
+            const LSTATUS status = RegDeleteValueW(key.get(), Utf16ToWide(Utf8ToUtf16(dll)).c_str());
+            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+                throw RegistryFailure(status, "Wine's settings in the registry cannot be removed");
+        }
+        if (!removeEmptyKey)
+            return;
+        DeleteUserKeyIfEmpty(WineDllOverridesKey(program));
+        DeleteUserKeyIfEmpty(WineAppDefaultsKey(program));
+    }
+
+    // The registry is reached through Wine's server itself, never its files.
+    bool IsWineServerRunning() const override { return false; }
+
+private:
+    const bool m_underWine = RunningUnderWine();
 };
 
 // Runs ahead of every other static initialiser of the program (priority 101 is

@@ -357,6 +357,24 @@ TEST_F(UnattendedRunTest, TheRunningGameFailsTheRunBeforeAnythingChanges)
     }
 }
 
+TEST_F(UnattendedRunTest, ARunningWineFailsTheRunBeforeAnythingChanges)
+{
+    for (const char* mode : {"install", "uninstall"})
+    {
+        SCOPED_TRACE(mode);
+        platform->wineOverride = platform::WineDllOverride{};
+        platform->wineServerRunning = true;
+        const auto before = Snapshot(root);
+        const Outcome outcome = Run({"--mode", mode});
+        EXPECT_EQ(outcome.status, ProcedureFailed);
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{"error: Wine is still running in the game's prefix. Close "
+                                                          "the game and Steam (or run wineserver -k), then run the "
+                                                          "installer again."});
+        EXPECT_EQ(Snapshot(root), before);
+        EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+    }
+}
+
 TEST_F(UnattendedRunTest, AProcedureThatFailsEndsWithStatusOne)
 {
     platform->modules[payload / "d3d11.dll"].errorCode = 193;

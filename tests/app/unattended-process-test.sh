@@ -61,6 +61,7 @@ check "an installation completes (status 0)" runs_with 0 --unattended --mode ins
 check "... to its last line" last_line_is "info: Installation complete. Looks like everything worked ok."
 check "... with the mod's DLL beside the game" cmp -s "$demo_dll" "$game/Game/Bin/d3d11.dll"
 check "... and Options.ini edited" grep -q "forcedx9 = 0" "$documents/Options.ini"
+check "... and Wine told to load the mod's DLL" grep -qxF '"d3d11"="native,builtin"' "$WINEPREFIX/user.reg"
 # The log file holds the same messages without their levels, no final line break.
 sed 's/^[a-z]*: //' "$work/out" | head -c -1 >"$work/expected.log"
 check "... the log file holding the messages as the log panel saves them" cmp -s "$work/expected.log" "$work/install.log"

@@ -2,13 +2,16 @@
 // accepts stays within its depth and entry limits, and writing an accepted tree
 // back out and reading it again gives the same tree. Read as a game's manifest,
 // the same text never yields a game folder other than one plain folder directly
-// below the library's steamapps/common.
+// below the library's steamapps/common. Read as an account's localconfig.vdf,
+// launch options are found only in a text the reader accepts, and every option
+// said to keep the mod out is a piece of them as written.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "FuzzCheck.h"
+#include "LaunchOptions.h"
 #include "ScratchFolder.h"
 #include "SteamLibraries.h"
 #include "SteamVdf.h"
@@ -100,6 +103,23 @@ void CheckManifest(std::string_view text)
     Require(!name.empty() && name != "." && name != "..", "a game folder that is not one folder name");
     Require(folder->lexically_normal() == *folder, "a game folder that is not in normal form");
 }
+void CheckOptions(std::string_view options)
+{
+    for (const std::string& option : OptionsKeepingModOut(options))
+        Require(!option.empty() && options.find(option) != std::string_view::npos,
+                "an option said to keep the mod out that the launch options do not hold");
+}
+
+void CheckLaunchOptions(std::string_view text)
+{
+    const auto options = LaunchOptionsOf(text, AppId);
+    if (options)
+    {
+        Require(ParseVdf(text).has_value(), "launch options from a text the reader refuses");
+        CheckOptions(*options);
+    }
+    CheckOptions(text);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -107,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckParser(text);
     CheckManifest(text);
+    CheckLaunchOptions(text);
     return 0;
 }

@@ -1,7 +1,10 @@
 // The reader of Wine's registry files, on any text: it never crashes, answers
 // nothing for a text that is not a registry file, compares key and value names
 // without regard to letter case, and every text it hands out converts to
-// well-formed UTF-8 and on to a path.
+// well-formed UTF-8 and on to a path. The edits the installer makes to a
+// registry file keep every byte they do not change: a value set reads back as
+// set, and taking out a value that was added gives back the text it was
+// added to.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +86,37 @@ void CheckQuery(std::string_view text, const Query& query, bool inCapitalsToo)
         RequireConvertible(valueText);
     }
 }
+// The load order the installer sets, and a value name of the seeds' key.
+constexpr char16_t OverridesKey[] = u"Software\\Wine\\AppDefaults\\TS4_x64.exe\\DllOverrides";
+constexpr Query Edits[] = {{OverridesKey, u"d3d11"}, {Sims4, u"Install Dir"}};
+
+// Data with a quote, a backslash, a control character and units above 127,
+// one of them before a hex digit.
+constexpr char16_t EditedData[] = u"native,\"b\\\n\u00e9a\u4e2d";
+
+void CheckEdits(std::string_view text, const Query& edit)
+{
+    const auto set = WithRegistryString(text, edit.key, edit.value, EditedData);
+    const bool isRegistry = text.substr(0, 23) == "WINE REGISTRY Version 2";
+    Require(set.has_value() == isRegistry, "an edit of a text that is not a registry file, or none of one");
+    if (!set)
+        return;
+    const auto value = FindRegistryValue(*set, edit.key, edit.value);
+    Require(value && value->type == 1 && RegistryValueText(*value) == EditedData, "a value set does not read back");
+    Require(HasRegistryKey(*set, edit.key), "the key of a value set is missing");
+
+    // Where the key had no section, the edit adds one at the end and its removal
+    // takes exactly that away again.
+    if (!HasRegistryKey(text, edit.key))
+    {
+        Require(set->compare(0, text.size(), text) == 0, "bytes before an added section changed");
+        const auto removed = WithoutRegistryValue(*set, edit.key, edit.value, true);
+        const std::string original = text.back() == '\n' ? std::string(text) : std::string(text) + "\n";
+        Require(removed && *removed == original, "removing an added key does not give the text back");
+    }
+    const auto removed = WithoutRegistryValue(*set, edit.key, edit.value, false);
+    Require(removed && removed->size() < set->size(), "a value set could not be removed");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -90,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (std::size_t i = 0; i < std::size(Queries); ++i)
         CheckQuery(text, Queries[i], i < QueriesInCapitals);
+    for (const Query& edit : Edits)
+        CheckEdits(text, edit);
 
     // The same bytes as raw UTF-16 units, and as wide characters.
     RequireConvertible(Utf16FromLittleEndian(data, size));

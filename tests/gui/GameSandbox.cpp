@@ -35,8 +35,10 @@ class AnsweringPlatform : public platform::Platform
 {
 public:
     AnsweringPlatform(std::unique_ptr<platform::Platform> inner, std::int32_t answer,
-                      std::shared_ptr<const std::vector<fs::path>> runningPrograms)
-        : m_inner(std::move(inner)), m_answer(answer), m_runningPrograms(std::move(runningPrograms))
+                      std::shared_ptr<const std::vector<fs::path>> runningPrograms,
+                      std::shared_ptr<const bool> wineRunning)
+        : m_inner(std::move(inner)), m_answer(answer), m_runningPrograms(std::move(runningPrograms)),
+          m_wineRunning(std::move(wineRunning))
     {
     }
 
@@ -63,6 +65,22 @@ public:
     bool IsLink(const fs::path& path) const override { return m_inner->IsLink(path); }
     bool Exists(const fs::path& path) const override { return m_inner->Exists(path); }
     bool RemoveFile(const fs::path& path) const override { return m_inner->RemoveFile(path); }
+    std::optional<platform::WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                                 const std::string& dll) const override
+    {
+        return m_inner->ReadWineDllOverride(program, dll);
+    }
+    void SetWineDllOverride(const std::string& program, const std::string& dll,
+                            const std::string& text) const override
+    {
+        m_inner->SetWineDllOverride(program, dll, text);
+    }
+    void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                               bool removeEmptyKey) const override
+    {
+        m_inner->RemoveWineDllOverride(program, dll, removeEmptyKey);
+    }
+    bool IsWineServerRunning() const override { return *m_wineRunning; }
 
     bool IsProgramRunning(const std::vector<fs::path>& programFiles) const override
     {
@@ -85,6 +103,7 @@ private:
     std::unique_ptr<platform::Platform> m_inner;
     std::int32_t m_answer;
     std::shared_ptr<const std::vector<fs::path>> m_runningPrograms;
+    std::shared_ptr<const bool> m_wineRunning;
 };
 
 std::string DllBytes()
@@ -92,6 +111,11 @@ std::string DllBytes()
     const PeBuilder dll({"D3D11CreateDevice"});
     return std::string(dll.bytes.begin(), dll.bytes.end());
 }
+
+// The current user's registry of a prefix that Wine made, cut short.
+const char* const UserRegistry = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+                                 "#arch=win64\n\n[Software\\\\Wine\\\\DllOverrides] 1700000000\n"
+                                 "#time=1da1b2c3d4e5f60\n\"*d3dx9_24\"=\"native,builtin\"\n";
 
 const fs::path GameFolder = fs::path("drive_c") / "Program Files" / "EA Games" / "The Sims 4";
 fs::path DocumentsFolder()
@@ -107,9 +131,9 @@ GameSandbox::GameSandbox(const SandboxOptions& options)
                      {"LC_ALL", std::nullopt},
                      {"LC_MESSAGES", std::nullopt}}),
       m_previousDirectory(fs::current_path()),
-      m_runningPrograms(std::make_shared<std::vector<fs::path>>()),
+      m_runningPrograms(std::make_shared<std::vector<fs::path>>()), m_wineRunning(std::make_shared<bool>(false)),
       m_platform(std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer,
-                                                     m_runningPrograms))
+                                                     m_runningPrograms, m_wineRunning))
 {
     BuildPrefix(options);
     BuildPayload();
@@ -124,6 +148,11 @@ GameSandbox::~GameSandbox()
 void GameSandbox::SetRunningPrograms(std::vector<fs::path> programFiles)
 {
     *m_runningPrograms = std::move(programFiles);
+}
+
+void GameSandbox::SetWineRunning(bool running)
+{
+    *m_wineRunning = running;
 }
 
 fs::path GameSandbox::GameDirectory() const
@@ -147,6 +176,7 @@ void GameSandbox::BuildPrefix(const SandboxOptions& options) const
         registry += "[Software\\\\Maxis\\\\The Sims 4] 1700000000\n"
                     "\"Install Dir\"=\"C:\\\\Program Files\\\\EA Games\\\\The Sims 4\\\\\"\n\n";
     WriteFile(Prefix() / "system.reg", registry);
+    WriteFile(Prefix() / "user.reg", UserRegistry);
 
     if (options.gameInstalled)
         WriteFile(GameDirectory() / "Game" / "Bin" / "TS4_x64.exe", "MZ");
@@ -172,7 +202,8 @@ void GameSandbox::BuildPayload() const
 std::unique_ptr<platform::Platform> SandboxPlatform(std::int32_t direct3DAnswer)
 {
     return std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), direct3DAnswer,
-                                               std::make_shared<std::vector<fs::path>>());
+                                               std::make_shared<std::vector<fs::path>>(),
+                                               std::make_shared<bool>(false));
 }
 
 bool SameDirectory(const fs::path& a, const fs::path& b)

@@ -42,6 +42,8 @@ public:
     // From now on the platform tells that a program runs from each of these
     // files (and from no other).
     void SetRunningPrograms(std::vector<std::filesystem::path> programFiles);
+    // From now on the platform tells whether Wine's server runs for the prefix.
+    void SetWineRunning(bool running);
 
 private:
     void BuildPrefix(const SandboxOptions& options) const;
@@ -51,6 +53,7 @@ private:
     ScopedEnvironment m_environment;
     std::filesystem::path m_previousDirectory;
     std::shared_ptr<std::vector<std::filesystem::path>> m_runningPrograms; // shared with the platform
+    std::shared_ptr<bool> m_wineRunning;                                   // shared with the platform
     ScopedPlatform m_platform; // made after the environment it reads
 };
 

@@ -39,23 +39,26 @@ const char* const FormIncomplete = "Form Incomplete";
 const char* const EngineError = "Error";
 
 const char* const GameRunning = "Game Running";
+const char* const WineRunning = "Wine Running";
 
-// Answers the warning about the running game with answer (wxID_OK is Retry),
-// after doing meanwhile what the user does before answering.
+// Answers the warning about the running game (or, with that caption, about
+// the running Wine) with answer (wxID_OK is Retry), after doing meanwhile what
+// the user does before answering.
 class ExpectGameRunning : public wxExpectModalBase<wxMessageDialog, ExpectGameRunning>
 {
 public:
     explicit ExpectGameRunning(int answer, std::function<void()> meanwhile = {}, ShownMessage* shown = nullptr,
-                               wxString* retryLabel = nullptr)
-        : m_answer(answer), m_meanwhile(std::move(meanwhile)), m_shown(shown), m_retryLabel(retryLabel)
+                               wxString* retryLabel = nullptr, const char* caption = GameRunning)
+        : m_answer(answer), m_meanwhile(std::move(meanwhile)), m_shown(shown), m_retryLabel(retryLabel),
+          m_caption(caption)
     {
-        m_description = "message window \"" + wxString(GameRunning) + "\"";
+        m_description = "message window \"" + wxString(caption) + "\"";
     }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetCaption().utf8_string(), GameRunning);
+        EXPECT_EQ(dialog->GetCaption().utf8_string(), m_caption);
         if (m_shown)
             *m_shown = {dialog->GetCaption(), dialog->GetMessage(), dialog->GetMessageDialogStyle(),
                         dialog->GetParent(),  wxString(),           wxString(),
@@ -72,6 +75,7 @@ private:
     std::function<void()> m_meanwhile;
     ShownMessage* m_shown;
     wxString* m_retryLabel;
+    const char* m_caption;
 };
 
 std::size_t Count(const std::string& text, const std::string& piece)
@@ -362,5 +366,42 @@ TYPED_TEST(WizardFlowTest, TheGameRunningFromAnotherFolderIsNoReasonToWait)
     this->sandbox->SetRunningPrograms({this->sandbox->Root() / "Other Sims 4" / "Game" / "Bin" / "TS4_x64.exe"});
     wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
     EXPECT_TRUE(this->OnLogPage());
+}
+// Wine's server writes the prefix's registry back when it ends, over the
+// run's change: it is asked about after the game, until it has ended.
+TYPED_TEST(WizardFlowTest, ARunningWineIsAskedAboutAfterTheGameUntilItHasEnded)
+{
+    this->Build(SandboxOptions{}, 1);
+    this->EnterDirectories(); // asks nothing
+    this->wizard->Show();
+    this->sandbox->SetRunningPrograms({this->sandbox->GameDirectory() / "Game" / "Bin" / "TS4_x64.exe"});
+    this->sandbox->SetWineRunning(true);
+
+    ShownMessage warning;
+    wxString retry;
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES),
+                  ExpectGameRunning(wxID_OK, [this] { this->sandbox->SetRunningPrograms({}); }),
+                  ExpectGameRunning(wxID_OK, {}, nullptr, nullptr, WineRunning), // still running: asked again
+                  ExpectGameRunning(wxID_OK, [this] { this->sandbox->SetWineRunning(false); }, &warning, &retry,
+                                    WineRunning));
+    EXPECT_EQ(Utf8(warning.message), "Wine is still running in the game's prefix. Close the game and Steam (or run "
+                                     "wineserver -k), then click Retry.");
+    EXPECT_EQ(warning.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxOK | wxCANCEL | wxICON_WARNING);
+    EXPECT_EQ(Utf8(retry), "Retry");
+    ASSERT_TRUE(this->OnLogPage());
+    EXPECT_EQ(Count(this->LogText(), TypeParam::RunStart), 1u) << this->LogText();
+}
+
+TYPED_TEST(WizardFlowTest, CancelWhileWineRunsStaysOnTheDirectoriesPageWithNothingChanged)
+{
+    this->Build();
+    this->EnterDirectories(); // asks nothing
+    this->sandbox->SetWineRunning(true);
+    const auto before = Snapshot(this->sandbox->Root());
+    wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES),
+                  ExpectGameRunning(wxID_CANCEL, {}, nullptr, nullptr, WineRunning));
+    EXPECT_TRUE(this->OnDirectoriesPage());
+    EXPECT_EQ(this->LogText(), "");
+    EXPECT_EQ(Snapshot(this->sandbox->Root()), before);
 }
 } // namespace

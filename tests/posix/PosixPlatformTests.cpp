@@ -457,3 +457,44 @@ TEST_F(NativePlatform, RealDllLoadsAndExportsD3D11CreateDevice)
 #endif
 
 } // namespace
+
+namespace
+{
+using platform::WineDllOverride;
+
+TEST_F(NativePlatform, WinesLoadOrderIsReadSetAndRemovedInUserReg)
+{
+    const auto native = Create();
+    EXPECT_THROW(native->ReadWineDllOverride("TS4_x64.exe", "d3d11"), std::runtime_error) << "no user.reg";
+    WriteFile(m_prefix.Root() / "user.reg", "REGEDIT4\n");
+    EXPECT_THROW(native->ReadWineDllOverride("TS4_x64.exe", "d3d11"), std::runtime_error) << "not Wine's";
+    EXPECT_THROW(native->SetWineDllOverride("TS4_x64.exe", "d3d11", "n"), std::runtime_error);
+
+    const std::string before = RegistryFileHeader + "[Software\\\\Wine\\\\AppDefaults\\\\TS4_x64.exe\\\\DllOverrides] 1\n"
+                                                    "\"dxgi\"=dword:00000001\n";
+    m_prefix.WriteRegistry("user.reg", "[Software\\\\Wine\\\\AppDefaults\\\\TS4_x64.exe\\\\DllOverrides] 1\n"
+                                       "\"dxgi\"=dword:00000001\n");
+    fs::permissions(m_prefix.Root() / "user.reg", fs::perms::owner_read | fs::perms::owner_write);
+    auto found = native->ReadWineDllOverride("ts4_X64.EXE", "D3D11");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->keyExists);
+    EXPECT_EQ(found->value, WineDllOverride::Value::Missing);
+    EXPECT_EQ(native->ReadWineDllOverride("TS4_x64.exe", "dxgi")->value, WineDllOverride::Value::NotText);
+    EXPECT_FALSE(native->ReadWineDllOverride("TS4_DX9_x64.exe", "d3d11")->keyExists);
+
+    native->SetWineDllOverride("TS4_x64.exe", "d3d11", "native,builtin");
+    found = native->ReadWineDllOverride("TS4_x64.exe", "d3d11");
+    EXPECT_EQ(found->value, WineDllOverride::Value::Text);
+    EXPECT_EQ(found->text, "native,builtin");
+    EXPECT_EQ(fs::status(m_prefix.Root() / "user.reg").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(m_prefix.Root() / "user.reg.klem-partial"));
+
+    native->RemoveWineDllOverride("TS4_x64.exe", "d3d11", true); // the key keeps its other value
+    EXPECT_EQ(ReadFile(m_prefix.Root() / "user.reg"), before);
+}
+
+TEST_F(NativePlatform, NoWineServerRunsForAPrefixNoWineUsed)
+{
+    EXPECT_FALSE(Create()->IsWineServerRunning());
+}
+} // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -275,5 +276,51 @@ TEST(WineProcessesNative, TheGameIsRunningWhileAProcessRunsFromItsExecutable)
         game.End();
         EXPECT_FALSE(IsGameRunning(gameDirectory));
     }
+}
+} // namespace
+
+namespace
+{
+// Wine's server for a prefix works in a folder named after the prefix's device
+// and inode; only a process working in that folder serves it.
+TEST_F(WineProcessesTest, AWineServerServesThePrefixWhoseFolderItWorksIn)
+{
+    const std::string name = platform::posix::WineServerFolderName(defaultPrefixFolder.Root());
+    ASSERT_EQ(name.rfind("server-", 0), 0u) << name;
+    const fs::path serverFolders = temp / "tmp" / "wine-Abc123";
+    fs::create_directories(serverFolders / name);
+    fs::create_directories(serverFolders / platform::posix::WineServerFolderName(otherPrefixFolder.Root()));
+
+    AddProcess(10, {{"/usr/lib/wine/wineserver64"},
+                    std::nullopt,
+                    std::nullopt,
+                    serverFolders / platform::posix::WineServerFolderName(otherPrefixFolder.Root())});
+    AddProcess(11, {{"bash"}, std::nullopt, std::nullopt, defaultPrefixFolder.Root()});
+    AddProcess(12, {{"/usr/lib/wine/wineserver64"}, std::nullopt, std::nullopt, std::nullopt}); // another user's
+    EXPECT_FALSE(platform::posix::IsWineServerRunning(proc, defaultPrefixFolder.Root()));
+
+    AddProcess(13, {{"/usr/lib/wine/wineserver64", "-p0"}, std::nullopt, std::nullopt, serverFolders / name});
+    EXPECT_TRUE(platform::posix::IsWineServerRunning(proc, defaultPrefixFolder.Root()));
+    EXPECT_FALSE(platform::posix::IsWineServerRunning(proc, temp / "no prefix here"));
+}
+
+// A real wineserver, started for a prefix folder of the test's own and ended
+// with wineserver -k, seen through the native platform.
+TEST(RealWineServer, IsSeenForItsPrefixUntilItEnds)
+{
+    if (std::system("command -v wineserver >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Wine is not installed";
+    TestPrefix prefix;
+    TempDir home;
+    const ScopedEnvironment environment(
+        {{"WINEPREFIX", prefix.Root().string()}, {"HOME", home.path().string()}, {"WINEDEBUG", "-all"}});
+    const ScopedPlatform native(platform::CreateNativePlatform());
+    EXPECT_FALSE(IsWineRunning());
+
+    ASSERT_EQ(std::system("wineserver -p >/dev/null 2>&1"), 0);
+    const bool seen = IsWineRunning();
+    std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1");
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(IsWineRunning());
 }
 } // namespace

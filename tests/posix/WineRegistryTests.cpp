@@ -194,3 +194,114 @@ TEST(WineRegistry, The32BitViewOfSoftwareIsBelowWow6432Node)
 }
 
 } // namespace
+
+namespace
+{
+using platform::posix::HasRegistryKey;
+using platform::posix::WithoutRegistryValue;
+using platform::posix::WithRegistryString;
+
+constexpr char16_t OverridesKey[] = u"Software\\Wine\\AppDefaults\\TS4_x64.exe\\DllOverrides";
+const std::string OverridesKeyLine = "[Software\\\\Wine\\\\AppDefaults\\\\TS4_x64.exe\\\\DllOverrides]";
+
+// A user.reg as wineboot leaves it, cut short: the key of every program's
+// overrides, then another key.
+const std::string UserReg = RegistryFileHeader +
+                            "[Software\\\\Wine\\\\DllOverrides] 1700000000\n#time=1da1b2c3d4e5f60\n"
+                            "\"*d3dx9_24\"=\"native,builtin\"\n\n"
+                            "[Software\\\\Wine\\\\Fonts] 1700000000\n#time=1da1b2c3d4e5f60\n\"LogPixels\"=dword:00000060\n";
+
+// The same with the game's key holding sectionLines, placed between the two.
+std::string UserRegWithKey(const std::string& sectionLines)
+{
+    const auto fonts = UserReg.find("[Software\\\\Wine\\\\Fonts]");
+    return UserReg.substr(0, fonts) + OverridesKeyLine + " 1700000001\n#time=1da1b2c3d4e5f61\n" + sectionLines +
+           "\n" + UserReg.substr(fonts);
+}
+
+struct EditCase
+{
+    const char* name;
+    std::string before;
+    std::string afterSet; // with "d3d11"="native,builtin"
+};
+
+void PrintTo(const EditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const EditCase EditCases[] = {
+    {"NoKey", UserReg, UserReg + "\n" + OverridesKeyLine + "\n\"d3d11\"=\"native,builtin\"\n"},
+    {"NoFinalLineBreak", UserReg.substr(0, UserReg.size() - 1),
+     UserReg + "\n" + OverridesKeyLine + "\n\"d3d11\"=\"native,builtin\"\n"},
+    {"KeyWithoutTheValue", UserRegWithKey("\"dxgi\"=\"builtin\"\n"),
+     UserRegWithKey("\"dxgi\"=\"builtin\"\n\"d3d11\"=\"native,builtin\"\n")},
+    {"EmptyKey", UserRegWithKey(""), UserRegWithKey("\"d3d11\"=\"native,builtin\"\n")},
+    {"ValueReplaced", UserRegWithKey("\"d3d11\"=\"builtin\"\n\"dxgi\"=\"b\"\n"),
+     UserRegWithKey("\"d3d11\"=\"native,builtin\"\n\"dxgi\"=\"b\"\n")},
+    {"BinaryValueOverLinesReplaced",
+     UserRegWithKey("\"D3D11\"=hex(7):62,00,\\\n  00,00\n\"dxgi\"=\"b\"\n"),
+     UserRegWithKey("\"d3d11\"=\"native,builtin\"\n\"dxgi\"=\"b\"\n")},
+    {"CrLfLinesKept", UserRegWithKey("\"dxgi\"=\"b\"\r\n"),
+     UserRegWithKey("\"dxgi\"=\"b\"\r\n\"d3d11\"=\"native,builtin\"\n")},
+};
+
+class RegistryEdit : public testing::TestWithParam<EditCase>
+{
+};
+
+TEST_P(RegistryEdit, SetsTheValueAndKeepsEveryOtherByte)
+{
+    const EditCase& c = GetParam();
+    const auto set = WithRegistryString(c.before, OverridesKey, u"d3d11", u"native,builtin");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(*set, c.afterSet);
+    const auto value = FindRegistryValue(*set, OverridesKey, u"d3d11");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(platform::posix::RegistryValueText(*value), u"native,builtin");
+}
+
+INSTANTIATE_TEST_SUITE_P(UserReg, RegistryEdit, testing::ValuesIn(EditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegistryEdit, RemovingWhatWasAddedGivesTheTextBackByteForByte)
+{
+    for (const std::string& before : {UserReg, UserRegWithKey("\"dxgi\"=\"b\"\n")})
+    {
+        const auto set = WithRegistryString(before, OverridesKey, u"d3d11", u"native,builtin");
+        ASSERT_TRUE(set);
+        const auto removed = WithoutRegistryValue(*set, OverridesKey, u"d3d11", HasRegistryKey(before, OverridesKey) == false);
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(*removed, before);
+    }
+}
+
+TEST(RegistryEdit, AKeyLeftWithValuesOrNotToBeRemovedStays)
+{
+    const std::string both = UserRegWithKey("\"d3d11\"=\"native,builtin\"\n\"dxgi\"=\"b\"\n");
+    EXPECT_EQ(WithoutRegistryValue(both, OverridesKey, u"d3d11", true), UserRegWithKey("\"dxgi\"=\"b\"\n"));
+    const std::string alone = UserRegWithKey("\"d3d11\"=\"native,builtin\"\n");
+    EXPECT_EQ(WithoutRegistryValue(alone, OverridesKey, u"d3d11", false), UserRegWithKey(""));
+    EXPECT_EQ(WithoutRegistryValue(alone, OverridesKey, u"d3d11", true), UserReg);
+    EXPECT_EQ(WithoutRegistryValue(UserReg, OverridesKey, u"d3d11", true), UserReg) << "no value: nothing changes";
+}
+
+TEST(RegistryEdit, DataThatNeedsEscapingReadsBackAsWritten)
+{
+    const std::u16string data = u"n\"\\\t\u00e9" u"a\u4e2d\u0001z";
+    const auto set = WithRegistryString(UserReg, OverridesKey, u"d3d11", data);
+    ASSERT_TRUE(set);
+    EXPECT_NE(set->find("\"d3d11\"=\"n\\\"\\\\\\t\\x00e9a\\x4e2d\\x1z\"\n"), std::string::npos) << *set;
+    const auto value = FindRegistryValue(*set, OverridesKey, u"d3d11");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(platform::posix::RegistryValueText(*value), data);
+}
+
+TEST(RegistryEdit, ATextThatIsNoRegistryFileIsNotEdited)
+{
+    EXPECT_FALSE(WithRegistryString("REGEDIT4\n", OverridesKey, u"d3d11", u"n"));
+    EXPECT_FALSE(WithoutRegistryValue("", OverridesKey, u"d3d11", true));
+    EXPECT_FALSE(HasRegistryKey("REGEDIT4\n" + OverridesKeyLine + "\n", OverridesKey));
+}
+} // namespace

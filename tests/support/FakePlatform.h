@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "ScopedPlatform.h"
@@ -33,6 +34,9 @@ public:
         std::size_t lastRegistryBufferBytes = 0;
         int steamFolderQueries = 0;
         std::vector<std::filesystem::path> lastRunningProgramQuery;
+        int wineOverrideWrites = 0; // sets and removals
+        std::string lastWineProgram; // the program and DLL of the last override asked about
+        std::string lastWineDll;
     };
 
     std::optional<std::vector<std::uint8_t>> registryData;   // the value in the native view
@@ -50,6 +54,11 @@ public:
     // Version resources by path; a path not listed is read from the file itself.
     std::map<std::filesystem::path, std::optional<platform::ProductVersion>> productVersions;
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
+    // Wine's load-order setting of the one program and DLL the engine asks
+    // about: none where no Wine runs the game. Sets and removals change it.
+    mutable std::optional<platform::WineDllOverride> wineOverride;
+    std::optional<std::string> wineRegistryFailure; // raised by every override call when set
+    bool wineServerRunning = false;
     mutable Calls calls;
 
     using platform::Platform::QueryMachineRegistryValue;
@@ -145,7 +154,42 @@ public:
         });
     }
 
+    std::optional<platform::WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                                 const std::string& dll) const override
+    {
+        Asked(program, dll);
+        return wineOverride;
+    }
+
+    void SetWineDllOverride(const std::string& program, const std::string& dll,
+                            const std::string& text) const override
+    {
+        Asked(program, dll);
+        ++calls.wineOverrideWrites;
+        wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, text};
+    }
+
+    // The fake's key holds nothing but the one value.
+    void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                               bool removeEmptyKey) const override
+    {
+        Asked(program, dll);
+        ++calls.wineOverrideWrites;
+        wineOverride = platform::WineDllOverride{!removeEmptyKey && wineOverride->keyExists,
+                                                 platform::WineDllOverride::Value::Missing, {}};
+    }
+
+    bool IsWineServerRunning() const override { return wineServerRunning; }
+
 private:
+    void Asked(const std::string& program, const std::string& dll) const
+    {
+        calls.lastWineProgram = program;
+        calls.lastWineDll = dll;
+        if (wineRegistryFailure)
+            throw std::runtime_error(*wineRegistryFailure);
+    }
+
     class Module : public platform::LoadedModule
     {
     public:

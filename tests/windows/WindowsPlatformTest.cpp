@@ -437,3 +437,47 @@ TEST(WritableFiles, TheReadOnlyAttributeMakesAFileUnwritable)
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(platform::CurrentPlatform().IsWritableFile(temp / "missing.ini"));
 }
+
+namespace
+{
+// Wine's load order of one DLL for one program, through the registry of the
+// prefix's current user. A program name of the test's own keeps the game's
+// setting out of it.
+TEST(WineLoadOrder, IsReadSetAndRemovedWithTheKeysMadeForIt)
+{
+    if (!RunningUnderWine())
+        GTEST_SKIP() << "Windows itself has no load orders of Wine's";
+    const platform::Platform& system = platform::CurrentPlatform();
+    const std::string program = "klem_load_order_test.exe";
+    const std::wstring appKey = L"Software\\Wine\\AppDefaults\\klem_load_order_test.exe";
+    RegDeleteTreeW(HKEY_CURRENT_USER, appKey.c_str());
+
+    auto found = system.ReadWineDllOverride(program, "d3d11");
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->keyExists);
+    EXPECT_EQ(found->value, platform::WineDllOverride::Value::Missing);
+
+    system.SetWineDllOverride(program, "d3d11", "native,builtin");
+    found = system.ReadWineDllOverride(program, "D3D11");
+    EXPECT_TRUE(found->keyExists);
+    EXPECT_EQ(found->value, platform::WineDllOverride::Value::Text);
+    EXPECT_EQ(found->text, "native,builtin");
+
+    // Another value keeps the key; once it is gone too, both keys made go.
+    const DWORD number = 1;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (appKey + L"\\DllOverrides").c_str(), 0, KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"dxgi", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
+    RegCloseKey(key);
+    EXPECT_EQ(system.ReadWineDllOverride(program, "dxgi")->value, platform::WineDllOverride::Value::NotText);
+    system.RemoveWineDllOverride(program, "d3d11", true);
+    found = system.ReadWineDllOverride(program, "d3d11");
+    EXPECT_TRUE(found->keyExists);
+    EXPECT_EQ(found->value, platform::WineDllOverride::Value::Missing);
+    system.RemoveWineDllOverride(program, "dxgi", true);
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, appKey.c_str(), 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(system.IsWineServerRunning()) << "the registry is reached through the server, never its files";
+}
+} // namespace

@@ -24,6 +24,7 @@ public:
     // userNames: the Windows user names to try for the user's own folders, best first.
     WinePrefix(std::filesystem::path root, std::vector<std::string> userNames);
 
+    const std::filesystem::path& Folder() const { return m_root; }
     std::filesystem::path SystemRegistryFile() const { return m_root / "system.reg"; }
     std::filesystem::path UserRegistryFile() const { return m_root / "user.reg"; }
 

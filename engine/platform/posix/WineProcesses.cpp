@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -177,6 +178,35 @@ std::vector<fs::path> RunningProgramPaths(const fs::path& procRoot, const std::v
             programs.push_back(std::move(program));
     }
     return programs;
+}
+
+std::string WineServerFolderName(const fs::path& prefix)
+{
+    struct stat status = {};
+    if (::stat(prefix.c_str(), &status) != 0)
+        return {};
+    char name[64];
+    std::snprintf(name, sizeof(name), "server-%llx-%llx", static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    return name;
+}
+
+bool IsWineServerRunning(const fs::path& procRoot, const fs::path& prefix)
+{
+    const std::string serverFolder = WineServerFolderName(prefix);
+    if (serverFolder.empty())
+        return false;
+    std::error_code error;
+    for (fs::directory_iterator entry(procRoot, error), end; !error && entry != end; entry.increment(error))
+    {
+        if (!IsProcessFolderName(entry->path().filename().string()))
+            continue;
+        std::error_code unreadable;
+        const fs::path folder = fs::read_symlink(entry->path() / "cwd", unreadable);
+        if (!unreadable && folder.filename() == serverFolder)
+            return true;
+    }
+    return false;
 }
 
 bool IsSameFile(const fs::path& a, const fs::path& b)

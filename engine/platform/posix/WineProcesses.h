@@ -27,6 +27,18 @@ std::vector<std::filesystem::path> RunningProgramPaths(const std::filesystem::pa
                                                        const std::vector<std::string>& fileNames,
                                                        const WinePrefix& defaultPrefix);
 
+// Whether a Wine server runs for the prefix folder, as procRoot (/proc, or a
+// tree shaped like it) tells. Wine's server works in a folder of its own named
+// after the prefix folder's device and inode ("server-<device>-<inode>" in
+// hex, below a folder such as /tmp/wine-XXXXXX), so a process working in a
+// folder of that name serves the prefix. Processes of other users, whose
+// working folder cannot be read, serve no prefix of this user.
+bool IsWineServerRunning(const std::filesystem::path& procRoot, const std::filesystem::path& prefix);
+
+// The name of the folder Wine's server for prefix works in; empty when the
+// prefix folder cannot be seen.
+std::string WineServerFolderName(const std::filesystem::path& prefix);
+
 // Whether a and b are the same file: the same device and inode when both
 // exist, else the same path once "." and ".." are resolved.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -32,6 +32,9 @@ public:
         return line;
     }
 
+    // Where the next line starts: the offset just past the last line handed out.
+    std::size_t Position() const { return std::min(m_position, m_text.size()); }
+
 private:
     std::string_view m_text;
     std::size_t m_position = 0;
@@ -276,15 +279,175 @@ std::optional<RegistryValue> ParseValueData(std::string_view line, std::size_t p
     return ParseStringData(line, position, StringType);
 }
 
+// Where a key's section and one of its values sit in a registry file's text,
+// as offsets into it.
+struct KeyLayout
+{
+    bool found = false;
+    std::size_t keyLine = 0;    // the start of the section's key line
+    std::size_t contentEnd = 0; // just past the section's last line that is not empty
+    bool hasValues = false;
+    bool valueFound = false;
+    std::size_t valueStart = 0; // the value's last line, with the lines that continue it
+    std::size_t valueEnd = 0;
+};
+
+// The layout of the last section of subKey (a key written twice is one key to
+// Wine; the last section is the one an edit goes to) and of the last line of
+// valueName in it.
+KeyLayout LocateValue(std::string_view fileText, std::u16string_view subKey, std::u16string_view valueName)
+{
+    LineReader lines(fileText);
+    lines.Next(); // the header
+    KeyLayout layout;
+    bool inKey = false;
+    for (;;)
+    {
+        const std::size_t start = lines.Position();
+        const auto line = lines.Next();
+        if (!line)
+            break;
+        if (line->substr(0, 1) == "[")
+        {
+            const auto key = ParseKeyLine(*line);
+            inKey = key && EqualsIgnoringCase(*key, subKey);
+            if (inKey)
+                layout = KeyLayout{true, start, lines.Position()};
+            continue;
+        }
+        if (!inKey)
+            continue;
+        if (!line->empty())
+            layout.contentEnd = lines.Position();
+        std::size_t position = 0;
+        const auto name = ParseValueName(*line, position);
+        if (!name)
+            continue;
+        layout.hasValues = true;
+        // Hex data may go on over lines that end in a backslash.
+        ParseValueData(*line, position, lines);
+        if (lines.Position() > layout.contentEnd)
+            layout.contentEnd = lines.Position();
+        if (EqualsIgnoringCase(*name, valueName))
+        {
+            layout.valueFound = true;
+            layout.valueStart = start;
+            layout.valueEnd = lines.Position();
+        }
+    }
+    return layout;
+}
+
+// One UTF-16 unit in hex after \x: padded to four digits when a hex digit
+// follows, so that the reader does not take that digit into the number.
+void AppendHexEscape(std::string& out, char16_t unit, bool hexDigitFollows)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned number = unit; number != 0 || hex.empty(); number /= 16)
+        hex.insert(hex.begin(), digits[number % 16]);
+    if (hexDigitFollows)
+        hex.insert(0, 4 - hex.size(), '0');
+    out += "\\x" + hex;
+}
+
+// text as Wine writes it between quotes, or with keyName between brackets:
+// backslash and quote (or bracket) escaped, control characters by name or in
+// hex, every unit above 127 in hex.
+std::string EscapeRegistryText(std::u16string_view text, bool keyName = false)
+{
+    constexpr std::u16string_view controls = u"\a\b\x1b\f\n\r\t\v";
+    constexpr std::string_view names = "abefnrtv";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t unit = text[i];
+        const bool hexDigitFollows = i + 1 < text.size() && text[i + 1] < 0x80 &&
+                                     HexDigitValue(static_cast<char>(text[i + 1])) >= 0;
+        if (unit == u'\\' || unit == u'"' || (keyName && unit == u']'))
+            out += {'\\', static_cast<char>(unit)};
+        else if (const auto named = controls.find(unit); named != std::u16string_view::npos)
+            out += {'\\', names[named]};
+        else if (unit < 0x20 || unit > 0x7E)
+            AppendHexEscape(out, unit, hexDigitFollows);
+        else
+            out += static_cast<char>(unit);
+    }
+    return out;
+}
+
+std::string StringValueLine(std::u16string_view valueName, std::u16string_view data)
+{
+    return "\"" + EscapeRegistryText(valueName) + "\"=\"" + EscapeRegistryText(data) + "\"\n";
+}
+
+// The line break before offset end of text, if the line ending there lacks one.
+std::string LineBreakBefore(std::string_view text, std::size_t end)
+{
+    return end > 0 && text[end - 1] != '\n' ? "\n" : "";
+}
+
 } // namespace
+
+bool IsRegistryFileText(std::string_view text)
+{
+    return text.substr(0, RegistryHeader.size()) == RegistryHeader;
+}
+
+bool HasRegistryKey(std::string_view fileText, std::u16string_view subKey)
+{
+    return IsRegistryFileText(fileText) && LocateValue(fileText, subKey, u"").found;
+}
+
+std::optional<std::string> WithRegistryString(std::string_view fileText, std::u16string_view subKey,
+                                              std::u16string_view valueName, std::u16string_view data)
+{
+    if (!IsRegistryFileText(fileText))
+        return std::nullopt;
+    const KeyLayout layout = LocateValue(fileText, subKey, valueName);
+    const std::string line = StringValueLine(valueName, data);
+    std::string text(fileText);
+    if (layout.valueFound)
+        text.replace(layout.valueStart, layout.valueEnd - layout.valueStart, LineBreakBefore(text, layout.valueStart) + line);
+    else if (layout.found)
+    {
+        const std::size_t end = std::max(layout.contentEnd, layout.keyLine);
+        text.insert(end, LineBreakBefore(text, end) + line);
+    }
+    else
+        text += LineBreakBefore(text, text.size()) + "\n[" + EscapeRegistryText(subKey, true) + "]\n" + line;
+    return text;
+}
+
+std::optional<std::string> WithoutRegistryValue(std::string_view fileText, std::u16string_view subKey,
+                                                std::u16string_view valueName, bool removeEmptyKey)
+{
+    if (!IsRegistryFileText(fileText))
+        return std::nullopt;
+    const KeyLayout layout = LocateValue(fileText, subKey, valueName);
+    std::string text(fileText);
+    if (!layout.valueFound)
+        return text;
+    text.erase(layout.valueStart, layout.valueEnd - layout.valueStart);
+    if (!removeEmptyKey || LocateValue(text, subKey, u"").hasValues)
+        return text;
+    const KeyLayout emptied = LocateValue(text, subKey, u"");
+    std::size_t start = emptied.keyLine;
+    // The empty line that separates the section from the one before it.
+    if (start >= 2 && text[start - 1] == '\n' && text[start - 2] == '\n')
+        --start;
+    const std::size_t end = std::max(emptied.contentEnd, emptied.keyLine);
+    text.erase(start, end - start);
+    return text;
+}
 
 std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
                                                std::u16string_view valueName)
 {
     LineReader lines(fileText);
-    const auto header = lines.Next();
-    if (!header || header->substr(0, RegistryHeader.size()) != RegistryHeader)
+    if (!IsRegistryFileText(fileText))
         return std::nullopt;
+    lines.Next(); // the header
 
     std::optional<RegistryValue> found;
     bool inKey = false;

@@ -28,6 +28,33 @@ struct RegistryValue
 std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
                                                std::u16string_view valueName);
 
+// Whether text begins as a registry file that Wine wrote.
+bool IsRegistryFileText(std::string_view text);
+
+// Whether the text of a registry file has a section for the key subKey
+// (compared as FindRegistryValue compares it). False when the text is not a
+// Wine registry file.
+bool HasRegistryKey(std::string_view fileText, std::u16string_view subKey);
+
+// Edits of a registry file's text that keep every byte they do not change, as
+// Wine reads the file back. Each is empty when the text is not a Wine
+// registry file.
+
+// The text with the value valueName of subKey set to the string data: the
+// value's line is replaced where the key has it (the last one, which is the
+// one Wine keeps), else a line is added at the end of the key's section, else
+// a section for the key is added at the end of the file. A new section has no
+// time: Wine writes one when it saves the file again.
+std::optional<std::string> WithRegistryString(std::string_view fileText, std::u16string_view subKey,
+                                              std::u16string_view valueName, std::u16string_view data);
+
+// The text without the value valueName of subKey (its last line, with the
+// lines that continue it) and, with removeEmptyKey, without the key's section
+// when no value is left in it, together with the empty line before it. The
+// text as it was when there is no such value.
+std::optional<std::string> WithoutRegistryValue(std::string_view fileText, std::u16string_view subKey,
+                                                std::u16string_view valueName, bool removeEmptyKey);
+
 // The largest registry file read. A real prefix's system.reg holds a few
 // megabytes; a bigger file is not one Wine wrote.
 inline constexpr std::uintmax_t MaxRegistryFileBytes = 64 * 1024 * 1024;
