@@ -305,3 +305,29 @@ TEST(ElevatedUserTest, AnotherAccountsElevationLooksInTheDesktopUsersDocuments)
     }
 }
 } // namespace
+
+// The record holds the kept files and Wine's load order side by side: an
+// uninstallation that can give back only the files (the prefix's registry
+// cannot be read) keeps the load order recorded, so that the next one still
+// puts the player's value back.
+TEST_F(KeepAndGiveBackTest, AWineSettingNotYetGivenBackStaysRecordedWhenTheFilesGoBack)
+{
+    PutOverlayInPlace();
+    platform->wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_EQ(platform->wineOverride->text, "native,builtin");
+
+    platform->wineRegistryFailure = "the registry cannot be read";
+    UninstallMod(game, docs, InstallFlags::None, &log);
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "the player's DLL is not back";
+    const auto left = engine::ReadInstallRecord(record);
+    ASSERT_EQ(left.state, engine::InstallRecordState::Whole);
+    EXPECT_TRUE(left.record.keptFiles.empty());
+    ASSERT_TRUE(left.record.wineOverride);
+    EXPECT_EQ(left.record.wineOverride->previousData, std::optional<std::string>("builtin"));
+
+    platform->wineRegistryFailure.reset();
+    UninstallMod(game, docs, InstallFlags::None, &log);
+    EXPECT_EQ(platform->wineOverride->text, "builtin");
+    EXPECT_FALSE(fs::exists(record));
+}

@@ -2,7 +2,9 @@
 # Runs the Windows program without a window under Wine, with no display, and
 # checks every exit status: 0 when the procedure completed, 1 when it failed
 # or stopped, 2 for bad usage or a directory that could not be found. Runs in
-# the Wine prefix of the test run ($WINEPREFIX), on folders of its own.
+# a Wine prefix of its own: the first program of a prefix started without a
+# display starts Wine's desktop without one, and that desktop stays for every
+# later program of the prefix, whose windows then cannot be made.
 #
 #   unattended-wine-test.sh <KLEMInstaller.exe> <klem_idle_program.exe> <a loadable DLL> [another program's DLL]
 installer=$1
@@ -11,7 +13,9 @@ loadable_dll=$3
 foreign_dll=${4:-}
 source "$(dirname "$0")/../gui/script-checks.sh"
 source "$(dirname "$0")/../app/unattended-checks.sh"
-export WINEDEBUG=-all
+source "$(dirname "$0")/../../scripts/common.sh"
+klem_new_wine_prefix "$work/prefix"
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
