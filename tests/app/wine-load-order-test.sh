@@ -17,6 +17,7 @@ installer=$2
 stand_in=$3
 demo_dll=$4
 source "$(dirname "$0")/../gui/script-checks.sh"
+source "$(dirname "$0")/unattended-checks.sh"
 
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   echo "skipped: Wine is not installed"
@@ -52,25 +53,15 @@ run_installer() { # <mode> <more options...>
   shift
   if [ "$kind" = native ]; then
     timeout 60 "$installer" --unattended --mode "$mode" --yes --keep-options \
-      --game-dir "$game" --documents-dir "$documents" "$@" >"$work/out" 2>&1
+      --game-dir "$game" --documents-dir "$documents" "$@" >"$work/out" 2>"$work/errors"
   else
     timeout 120 wine "$installer" --unattended --mode "$mode" --yes --keep-options \
       --game-dir 'C:\Program Files\EA Games\The Sims 4' \
-      --documents-dir 'C:\users\klemtest\Documents\Electronic Arts\The Sims 4' "$@" >"$work/out" 2>&1
+      --documents-dir 'C:\users\klemtest\Documents\Electronic Arts\The Sims 4' "$@" >"$work/out" 2>"$work/errors"
   fi
 }
-ends_with() { # <expected status> <mode> <more options...>
-  local expected=$1
-  shift
-  run_installer "$@"
-  local status=$?
-  [ "$status" = "$expected" ] && return 0
-  echo "  status $status, expected $expected; output:"
-  sed 's/^/    /' "$work/out"
-  return 1
-}
-installs() { ends_with 0 install "$@"; }
-uninstalls() { ends_with 0 uninstall "$@"; }
+installs() { runs_with 0 install "$@"; }
+uninstalls() { runs_with 0 uninstall "$@"; }
 
 # What the stand-in game loads, started from Game/Bin with no
 # WINEDLLOVERRIDES; Wine's server is let go before the next step.
@@ -95,7 +86,7 @@ if [ "$kind" = native ]; then
   wineserver -p >/dev/null 2>&1 # a Wine server that stays, as while the game or Steam runs
   wineserver_status=$?
   check "a Wine server runs for the prefix ($wineserver_status)" test "$wineserver_status" = 0
-  check "a running Wine refuses the installation (status 1)" ends_with 1 install
+  check "a running Wine refuses the installation (status 1)" runs_with 1 install
   check "... and says why" printed "error: Wine is still running in the game's prefix. Close the game and Steam (or run wineserver -k), then run the installer again."
   check "... with user.reg unchanged" cmp -s "$registry" "$work/user.reg.before"
   check "... and nothing installed" test ! -e "$bin/d3d11.dll"

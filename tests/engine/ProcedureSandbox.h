@@ -10,23 +10,10 @@
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "WorkingDirectory.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<RecordingLogger::Line>;
-
-// Runs the test inside the payload directory, as the installer is run.
-class WorkingDirectory
-{
-public:
-    explicit WorkingDirectory(const fs::path& directory) : m_previous(fs::current_path())
-    {
-        fs::current_path(directory);
-    }
-    ~WorkingDirectory() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
 
 // A game installation, its documents directory, a payload and, beside them, a
 // stand-in for the user's home folder that nothing may change; all real.

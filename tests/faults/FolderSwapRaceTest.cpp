@@ -20,6 +20,7 @@
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "WorkingDirectory.h"
 
 #ifndef RENAME_EXCHANGE
 #define RENAME_EXCHANGE (1 << 1)
@@ -112,19 +113,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_swaps{0};
     std::thread m_thread;
-};
-
-class WorkingDirectory
-{
-public:
-    explicit WorkingDirectory(const fs::path& directory) : m_previous(fs::current_path())
-    {
-        fs::current_path(directory);
-    }
-    ~WorkingDirectory() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
 };
 
 class FolderSwapRace : public testing::TestWithParam<SwappedFolder>
