@@ -2,6 +2,7 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "InstallTables.h"
 #include "KeptFiles.h"
 #include "LaunchOptions.h"
 #include "PathText.h"

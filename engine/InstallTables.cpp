@@ -2,11 +2,6 @@
 
 namespace fs = std::filesystem;
 
-FileOpFlags SimulateBitOf(InstallFlags flags)
-{
-    return HasFlag(flags, InstallFlags::Simulate) ? FileOpFlags::Simulate : FileOpFlags::None;
-}
-
 const fs::path ModDocumentsFolderName = "KLEM";
 const fs::path ModsFolderName = "Mods";
 const fs::path OptionsFileName = "Options.ini";

@@ -1,22 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 
-#include "BitFlags.h"
 #include "FileOperations.h"
-
-// Flag word of the two procedures.
-enum class InstallFlags : std::int32_t
-{
-    None = 0,
-    Simulate = 1,
-    ModifyConfiguration = 4,
-};
-KLEM_BIT_FLAGS(InstallFlags)
-
-// The file operations' flag word that carries only the Simulate bit of flags.
-FileOpFlags SimulateBitOf(InstallFlags flags);
 
 extern const std::filesystem::path ModDocumentsFolderName; // "KLEM"
 extern const std::filesystem::path ModsFolderName;         // "Mods"

@@ -3,6 +3,12 @@
 #include "BuildInfo.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "Procedures.h"
+
+FileOpFlags SimulateBitOf(InstallFlags flags)
+{
+    return HasFlag(flags, InstallFlags::Simulate) ? FileOpFlags::Simulate : FileOpFlags::None;
+}
 
 void LogEngineBuildDate(InstallLogger* logger)
 {

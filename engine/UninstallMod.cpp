@@ -1,6 +1,7 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "InstallTables.h"
 #include "KeptFiles.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"

@@ -4,7 +4,7 @@
 
 #include <wx/wizard.h>
 
-#include "InstallTables.h"
+#include "Procedures.h"
 #include "WizardMessages.h"
 
 // What a wizard says about the directories it works on.
