@@ -11,30 +11,16 @@ set -u
 root=$1
 po=$root/po
 template=$po/KLEMInstaller.pot
-failures=0
-
-check() { # <description> <condition...>
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok: $description"
-  else
-    echo "FAILED: $description"
-    failures=$((failures + 1))
-  fi
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../gui/script-checks.sh"
 
 # Every message of the first file is in the second, and the other way round.
 same_messages() { # <a> <b>
-  msgcmp --use-untranslated "$1" "$2" >"$scratch/cmp.log" 2>&1 &&
-    msgcmp --use-untranslated "$2" "$1" >>"$scratch/cmp.log" 2>&1 || { cat "$scratch/cmp.log"; false; }
+  msgcmp --use-untranslated "$1" "$2" >"$work/cmp.log" 2>&1 &&
+    msgcmp --use-untranslated "$2" "$1" >>"$work/cmp.log" 2>&1 || { cat "$work/cmp.log"; false; }
 }
 
-"$root/scripts/extract-messages.sh" "$scratch/current.pot"
-check "the template is current with the sources" same_messages "$template" "$scratch/current.pot"
+"$root/scripts/extract-messages.sh" "$work/current.pot"
+check "the template is current with the sources" same_messages "$template" "$work/current.pot"
 
 catalogues=("$po"/*.po)
 check "there are catalogues" test -e "${catalogues[0]}"
@@ -53,4 +39,4 @@ for catalogue in "${catalogues[@]}"; do
     grep -q "^\"Language: $language\\\\n\"$" "$catalogue"
 done
 
-exit $((failures > 0))
+finish
