@@ -410,12 +410,7 @@ namespace chosen
 {
 void ForgetOpenFolders(const fs::path& path)
 {
-    // The folders at and below path sort together, from path on.
-    const fs::path folder = NormalPath(path);
-    auto open = openFolders.lower_bound(folder);
-    while (open != openFolders.end() &&
-           std::mismatch(folder.begin(), folder.end(), open->first.begin(), open->first.end()).first == folder.end())
-        open = openFolders.erase(open);
+    EraseFolderAndBelow(openFolders, path);
 }
 } // namespace chosen
 
