@@ -66,29 +66,31 @@ bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
     if (!ChooseLanguage(parser))
         return false;
 
-    int mode = ModeFromCommandLine(parser);
+    WizardMode mode = ModeFromCommandLine(parser);
     const unsigned int simulate = parser.Found("simulate") ? 1 : 0;
-    if (mode == wxID_CANCEL)
+    if (mode == NoMode)
         mode = AskWizardMode();
     RunChosenWizard(mode, simulate);
 
-    // With no main loop running, Exit() ends the process with status -1.
+    // However the wizard ended (finished, cancelled, or stopped by a user who
+    // would not install without Direct3D 11), the process ends here: with no
+    // main loop running, Exit() ends it with status -1.
     Exit();
     return false;
 }
 
-void KLEMInstaller::RunChosenWizard(int mode, unsigned int simulate)
+void KLEMInstaller::RunChosenWizard(WizardMode mode, unsigned int simulate)
 {
-    if (mode == wxID_YES)
+    if (mode == InstallMode)
     {
         m_installWizard = std::make_unique<InstallWizard>(simulate);
-        m_installWizard->RunWizard(m_installWizard->m_pages[0]);
+        m_installWizard->RunFromFirstPage();
         m_installWizard.reset();
     }
-    else if (mode == wxID_NO)
+    else if (mode == UninstallMode)
     {
         m_uninstallWizard = std::make_unique<UninstallWizard>(simulate);
-        m_uninstallWizard->RunWizard(m_uninstallWizard->m_pages[0]);
+        m_uninstallWizard->RunFromFirstPage();
         m_uninstallWizard.reset();
     }
 }
@@ -126,23 +128,31 @@ bool ChooseLanguage(wxCmdLineParser& parser)
     return true;
 }
 
-int ModeFromCommandLine(const wxCmdLineParser& parser)
+WizardMode ModeFromCommandLine(const wxCmdLineParser& parser)
 {
     wxString value;
     if (!parser.Found("mode", &value))
-        return wxID_CANCEL;
+        return NoMode;
     if (value == "install")
-        return wxID_YES;
+        return InstallMode;
     if (value == "uninstall")
-        return wxID_NO;
-    return wxID_CANCEL;
+        return UninstallMode;
+    return NoMode;
 }
 
-int AskWizardMode()
+WizardMode AskWizardMode()
 {
     wxMessageDialog dialog(nullptr, wxGetTranslation(ModeMessage), wxGetTranslation(ModeCaption),
                            wxYES | wxNO | wxCANCEL | wxCENTRE);
     dialog.SetYesNoCancelLabels(wxGetTranslation("Install"), wxGetTranslation("Uninstall"),
                                 wxGetTranslation("Cancel"));
-    return dialog.ShowModal();
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES:
+        return InstallMode;
+    case wxID_NO:
+        return UninstallMode;
+    default:
+        return NoMode;
+    }
 }

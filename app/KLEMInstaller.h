@@ -8,6 +8,14 @@
 #include "InstallWizard.h"
 #include "UninstallWizard.h"
 
+// The outcome of the mode choice, valued as the mode dialog's results.
+enum WizardMode : int
+{
+    InstallMode = wxID_YES,
+    UninstallMode = wxID_NO,
+    NoMode = wxID_CANCEL,
+};
+
 // The application object. Everything happens inside OnInit: the command line
 // is parsed, the mode is settled, one wizard is run modally, and the process
 // ends through Exit() without entering a main event loop.
@@ -26,8 +34,8 @@ protected:
     std::unique_ptr<UninstallWizard> m_uninstallWizard;
 
 private:
-    // Runs the wizard that mode (a dialog result, as from AskWizardMode) chooses, if any.
-    void RunChosenWizard(int mode, unsigned int simulate);
+    // Runs the wizard that mode chooses, if any.
+    void RunChosenWizard(WizardMode mode, unsigned int simulate);
 };
 
 // False, after the usage text, when the command line holds an option of a run
@@ -39,9 +47,8 @@ bool OnlyWizardOptions(wxCmdLineParser& parser);
 // usage text, when the program has no such language.
 bool ChooseLanguage(wxCmdLineParser& parser);
 
-// The outcome of the mode choice as a dialog result: wxID_YES installs,
-// wxID_NO uninstalls, wxID_CANCEL runs no wizard.
-int ModeFromCommandLine(const wxCmdLineParser& parser);
+// The mode --mode gives; NoMode when it gives none it knows.
+WizardMode ModeFromCommandLine(const wxCmdLineParser& parser);
 
-// Asks the user whether to install or uninstall.
-int AskWizardMode();
+// Asks the user whether to install or uninstall; NoMode when cancelled.
+WizardMode AskWizardMode();

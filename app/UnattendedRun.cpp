@@ -3,13 +3,12 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "ConsoleLogger.h"
-#include "GameLocations.h"
 #include "PathText.h"
-#include "PlatformChecks.h"
+#include "PreRunSteps.h"
 #include "Procedures.h"
-#include "RunningGame.h"
 #include "UnattendedCommandLine.h"
 #include "platform/Platform.h"
 
@@ -29,31 +28,79 @@ const char* const Direct3D11MissingGoingOn = "Your system does not support Direc
 // What is said about one of the two directories.
 struct DirectoryTexts
 {
-    const char* name;           // as the messages name it
-    const char* option;         // that gives it
-    std::optional<fs::path> (*detect)();
-    bool (*isValid)(const fs::path&);
+    const char* name;   // as the messages name it
+    const char* option; // that gives it
 };
 
-const DirectoryTexts GameDirectory{"Sims 4 installation directory", "--game-dir", &FindGameDirectory,
-                                   &IsValidGameDirectory};
-const DirectoryTexts DocumentsDirectory{"Sims 4 documents directory", "--documents-dir", &FindDocumentsDirectory,
-                                        &IsValidDocumentsDirectory};
-
-// Runs an engine call that the wizard makes itself; a failure is logged and
-// counts as fallback, as the wizard shows it and goes on.
-template <typename Result, typename Call> Result Checked(Call call, Result fallback, InstallLogger& log)
+DirectoryTexts TextsOf(ModDirectory directory)
 {
-    try
-    {
-        return call();
-    }
-    catch (const std::exception& failure)
-    {
-        log.LogError(failure.what());
-        return fallback;
-    }
+    if (directory == ModDirectory::Game)
+        return {"Sims 4 installation directory", "--game-dir"};
+    return {"Sims 4 documents directory", "--documents-dir"};
 }
+
+std::string Quoted(const fs::path& path)
+{
+    return '"' + PathToUtf8(path) + '"';
+}
+
+// The steps' questions answered without a window: each is told in the log,
+// and a question that would let the run go on is answered by --yes. A check
+// that raises is logged as an error, as the wizard shows it, and the run goes
+// on.
+class UnattendedQuestions : public PreRunQuestions
+{
+public:
+    UnattendedQuestions(bool yes, InstallLogger& log) : m_yes(yes), m_log(log) {}
+
+    void CheckFailed(const std::exception& failure) override { m_log.LogError(failure.what()); }
+
+    bool InstallWithoutDirect3D11() override
+    {
+        if (!m_yes)
+        {
+            m_log.LogError(Direct3D11Missing);
+            return false;
+        }
+        m_log.LogWarning(Direct3D11MissingGoingOn);
+        return true;
+    }
+
+    void DirectoryNotFound(ModDirectory directory) override
+    {
+        const DirectoryTexts texts = TextsOf(directory);
+        m_log.Error("Unable to determine your ", texts.name, "; give it with ", texts.option, '.');
+    }
+
+    bool UseDoubtfulDirectory(ModDirectory directory, const fs::path& path) override
+    {
+        const DirectoryTexts texts = TextsOf(directory);
+        if (!m_yes)
+        {
+            m_log.Error(Quoted(path), " does not appear to be a valid ", texts.name,
+                        ". Stopping; run again with --yes to use it anyway.");
+            return false;
+        }
+        m_log.Warning(Quoted(path), " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
+        return true;
+    }
+
+    bool RetryWhileGameRuns() override
+    {
+        m_log.LogError(GameRunning);
+        return false;
+    }
+
+    bool RetryWhileWineRuns() override
+    {
+        m_log.LogError(WineRunning);
+        return false;
+    }
+
+private:
+    const bool m_yes;
+    InstallLogger& m_log;
+};
 
 enum class Choice
 {
@@ -70,74 +117,47 @@ struct ChosenDirectory
 
 // The directory the run works on: the one given, checked as the wizard checks
 // a picked one, else the one detected.
-ChosenDirectory Choose(const std::optional<fs::path>& given, const DirectoryTexts& texts, bool yes,
+ChosenDirectory Choose(ModDirectory directory, const std::optional<fs::path>& given, UnattendedQuestions& questions,
                        InstallLogger& log)
 {
     if (!given)
     {
-        const auto found = Checked([&] { return texts.detect(); }, std::optional<fs::path>(), log);
-        if (!found)
-        {
-            log.Error("Unable to determine your ", texts.name, "; give it with ", texts.option, '.');
-            return {};
-        }
-        return {Choice::Taken, *found};
+        const auto found = DetectDirectory(directory, questions);
+        return found ? ChosenDirectory{Choice::Taken, *found} : ChosenDirectory{};
     }
-    const std::string quoted = '"' + PathToUtf8(*given) + '"';
-    if (!Checked([&] { return platform::CurrentPlatform().Exists(*given); }, false, log))
+    if (!Checked([&] { return platform::CurrentPlatform().Exists(*given); }, false, questions))
     {
-        log.Error("The ", texts.name, ' ', quoted, " does not exist.");
+        log.Error("The ", TextsOf(directory).name, ' ', Quoted(*given), " does not exist.");
         return {};
     }
-    if (Checked([&] { return texts.isValid(*given); }, false, log))
-        return {Choice::Taken, *given};
-    if (!yes)
-    {
-        log.Error(quoted, " does not appear to be a valid ", texts.name,
-                  ". Stopping; run again with --yes to use it anyway.");
+    if (!AcceptDirectory(directory, *given, questions))
         return {Choice::Declined, *given};
-    }
-    log.Warning(quoted, " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
     return {Choice::Taken, *given};
 }
 
-// The wizard's steps in the wizard's order, each question answered by
-// settings.yes.
+// The steps in the wizard's order, each question answered by settings.yes.
 int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
 {
-    const bool installing = settings.mode == UnattendedSettings::Mode::Install;
-    if (installing && !Checked(&IsDirect3D11Supported, false, log))
-    {
-        if (!settings.yes)
-        {
-            log.LogError(Direct3D11Missing);
-            return ProcedureFailed;
-        }
-        log.LogWarning(Direct3D11MissingGoingOn);
-    }
+    const Procedure procedure =
+        settings.mode == UnattendedSettings::Mode::Install ? Procedure::Install : Procedure::Uninstall;
+    UnattendedQuestions questions(settings.yes, log);
+    if (!SystemReady(procedure, questions))
+        return ProcedureFailed;
 
     // Both directories are settled, so that one run reports every problem.
-    const ChosenDirectory game = Choose(settings.gameDirectory, GameDirectory, settings.yes, log);
-    const ChosenDirectory documents = Choose(settings.documentsDirectory, DocumentsDirectory, settings.yes, log);
+    const ChosenDirectory game = Choose(ModDirectory::Game, settings.gameDirectory, questions, log);
+    const ChosenDirectory documents = Choose(ModDirectory::Documents, settings.documentsDirectory, questions, log);
     if (game.choice == Choice::NotFound || documents.choice == Choice::NotFound)
         return BadUsage;
     if (game.choice == Choice::Declined || documents.choice == Choice::Declined)
         return ProcedureFailed;
 
-    if (Checked([&] { return IsGameRunning(game.path); }, false, log))
-    {
-        log.LogError(GameRunning);
+    if (!NothingRunning(game.path, questions))
         return ProcedureFailed;
-    }
-    if (Checked(&IsWineRunning, false, log))
-    {
-        log.LogError(WineRunning);
-        return ProcedureFailed;
-    }
 
     InstallFlags flags = settings.simulate ? InstallFlags::Simulate : InstallFlags::None;
     bool completed = false;
-    if (installing)
+    if (procedure == Procedure::Install)
     {
         if (!settings.keepOptions)
             flags = flags | InstallFlags::ModifyConfiguration;

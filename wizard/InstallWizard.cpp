@@ -2,20 +2,12 @@
 
 #include <wx/intl.h>
 
-#include "EndProcess.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
-#include "PlatformChecks.h"
 #include "Procedures.h"
 
 namespace
 {
-const wizard::Message Direct3D11Missing{
-    wxTRANSLATE("D3D11 Unsupported"),
-    wxTRANSLATE("Your system does not support Direct3D 11.\n\nThis version of KLEM requires the Sims 4 to be run in "
-                "DirectX 11 mode, which your system does not support. There is a DirectX 9 version of KLEM, but it "
-                "has been depreciated and is no longer being updated. Find it on Quorrel or Tinker "
-                "Hollow.\n\nContinue with installation anyway?")};
 const wizard::Message GameDirectoryNotFound{
     wxTRANSLATE("Can't Find Install Directory"),
     wxTRANSLATE("Unable to Determine Sins 4 Directory.\n\nThe installer was unable to determine your Sims 4 "
@@ -49,7 +41,7 @@ const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectory
 } // namespace
 
 InstallWizard::InstallWizard(unsigned int simulate)
-    : ModWizard(simulate, Directories, wxGetTranslation("KLEM Install Wizard"),
+    : ModWizard(Procedure::Install, simulate, Directories, wxGetTranslation("KLEM Install Wizard"),
                 wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
     m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
@@ -59,22 +51,19 @@ InstallWizard::InstallWizard(unsigned int simulate)
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout(); });
 }
 
-// A check that fails counts as no support, so the user still decides.
-bool InstallWizard::CheckSystem()
+void InstallWizard::OnPageShown(wxWizardEvent& event)
 {
-    const bool supported = wizard::CallEngine(&IsDirect3D11Supported, false);
-    if (!supported && !wizard::Ask(this, Direct3D11Missing))
-    {
-        EndProcess();
-        return false;
-    }
-    return true;
+    if (event.GetPage() == m_logPage)
+        RunInstall();
+    else
+        ModWizard::OnPageShown(event);
 }
 
-void InstallWizard::Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                        InstallFlags flags)
+// Showing the log page again (Back, then Next) installs again into the same log.
+void InstallWizard::RunInstall()
 {
+    InstallFlags flags = SimulateFlag();
     if (m_modifyConfigCheck->IsChecked())
         flags = flags | InstallFlags::ModifyConfiguration;
-    InstallMod(gameDirectory, documentsDirectory, flags, m_logWidget);
+    InstallMod(GameDirectory(), DocumentsDirectory(), flags, m_logWidget);
 }

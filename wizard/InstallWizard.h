@@ -12,7 +12,8 @@ public:
     explicit InstallWizard(unsigned int simulate);
 
 protected:
-    bool CheckSystem() override;
-    void Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-             InstallFlags flags) override;
+    void OnPageShown(wxWizardEvent& event) override;
+
+private:
+    void RunInstall();
 };

@@ -1,29 +1,16 @@
 #include "ModWizard.h"
 
-#include <optional>
-
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 
-#include "GameLocations.h"
 #include "PageLayout.h"
 #include "PathText.h"
-#include "RunningGame.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
 
 namespace
 {
 namespace fs = std::filesystem;
-using wizard::CallEngine;
-
-const wizard::Message GameRunning{
-    wxTRANSLATE("Game Running"),
-    wxTRANSLATE("The Sims 4 is running. Close the game, then click Retry.")};
-const wizard::Message WineRunning{
-    wxTRANSLATE("Wine Running"),
-    wxTRANSLATE("Wine is still running in the game's prefix. Close the game and Steam (or run wineserver -k), then "
-                "click Retry.")};
 
 const wxSize MinimumPageSize(760, 205);
 const int TextBorder = 5;
@@ -37,32 +24,6 @@ fs::path PathFromField(const wxTextCtrl* field)
 void SetField(wxTextCtrl* field, const fs::path& path)
 {
     field->SetValue(wxString::FromUTF8(PathToUtf8(path)));
-}
-
-// Fills field with what detect finds; shows notice (with style) when it finds nothing.
-void FillDetectedDirectory(std::optional<fs::path> (*detect)(), wxTextCtrl* field, const wizard::Message& notice,
-                           long style)
-{
-    const auto found = CallEngine(detect, std::optional<fs::path>());
-    if (found)
-        SetField(field, *found);
-    else
-        wizard::Notify(notice, style);
-}
-
-// Lets the user pick a directory for field. A pick that isValid rejects is
-// taken only after Yes to question.
-void ChooseDirectory(wxWindow* parent, const char* title, bool (*isValid)(const fs::path&), wxTextCtrl* field,
-                     const wizard::Message& question)
-{
-    wxDirDialog dialog(parent, wxGetTranslation(title), wxEmptyString, wxDD_DEFAULT_STYLE, wxDefaultPosition,
-                       wxDefaultSize);
-    if (dialog.ShowModal() == wxID_CANCEL)
-        return;
-    const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
-    const bool valid = CallEngine([&] { return isValid(chosen); }, false);
-    if (valid || wizard::Ask(parent, question))
-        SetField(field, chosen);
 }
 
 // Texts wrapped to the narrowest page leave the page width to the rest; the
@@ -82,46 +43,72 @@ void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>&
 } // namespace
 
 template <typename Layout>
-ModWizard<Layout>::ModWizard(unsigned int simulate, const DirectoryMessages& messages, const wxString& title,
-                             long style)
-    : Layout(nullptr, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, style), m_simulate(simulate != 0),
-      m_messages(messages)
+ModWizard<Layout>::ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages,
+                             const wxString& title, long style)
+    : Layout(nullptr, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, style), m_procedure(procedure),
+      m_simulate(simulate != 0), m_messages(messages), m_questions(this, m_messages)
 {
     FitPageArea(this, this->m_pages, this->m_directoriesPage);
+}
+
+template <typename Layout> fs::path ModWizard<Layout>::GameDirectory() const
+{
+    return PathFromField(this->m_installDirText);
+}
+
+template <typename Layout> fs::path ModWizard<Layout>::DocumentsDirectory() const
+{
+    return PathFromField(this->m_documentsDirText);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& event)
 {
     if (event.GetPage() == this->m_directoriesPage)
-    {
-        if (CheckSystem())
-            DetectDirectories();
-    }
-    else if (event.GetPage() == this->m_logPage)
-    {
-        Run(PathFromField(this->m_installDirText), PathFromField(this->m_documentsDirText),
-            m_simulate ? InstallFlags::Simulate : InstallFlags::None);
-    }
+        PrepareDirectoriesPage();
 }
 
-template <typename Layout> void ModWizard<Layout>::DetectDirectories()
+// A user who will not go on without Direct3D 11 ends the program: the wizard
+// ends its run at once, before any other step, and the application ends the
+// process.
+template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
 {
-    FillDetectedDirectory(&FindGameDirectory, this->m_installDirText, m_messages.gameNotFound,
-                                  wxICON_INFORMATION);
-    FillDetectedDirectory(&FindDocumentsDirectory, this->m_documentsDirText, m_messages.documentsNotFound,
-                                  wxOK | wxCENTRE);
+    if (!SystemReady(m_procedure, m_questions))
+    {
+        m_stoppedTheProgram = true;
+        // As the wizard's own Cancel ends it, run modally or not.
+        this->SetReturnCode(wxID_CANCEL);
+        this->EndDialog(wxID_CANCEL);
+        return;
+    }
+    if (const auto game = DetectDirectory(ModDirectory::Game, m_questions))
+        SetField(this->m_installDirText, *game);
+    if (const auto documents = DetectDirectory(ModDirectory::Documents, m_questions))
+        SetField(this->m_documentsDirText, *documents);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseInstallDir(wxCommandEvent&)
 {
-    ChooseDirectory(this, wxTRANSLATE("Choose Sims 4 installation directory."), &IsValidGameDirectory,
-                            this->m_installDirText, m_messages.gameInvalid);
+    ChooseDirectory(ModDirectory::Game);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseDocumentsDir(wxCommandEvent&)
 {
-    ChooseDirectory(this, wxTRANSLATE("Choose Sims 4 documents directory."), &IsValidDocumentsDirectory,
-                            this->m_documentsDirText, m_messages.documentsInvalid);
+    ChooseDirectory(ModDirectory::Documents);
+}
+
+// A pick that does not look right is taken only when the user says so.
+template <typename Layout> void ModWizard<Layout>::ChooseDirectory(ModDirectory directory)
+{
+    const bool game = directory == ModDirectory::Game;
+    const char* const title =
+        game ? wxTRANSLATE("Choose Sims 4 installation directory.") : wxTRANSLATE("Choose Sims 4 documents directory.");
+    wxDirDialog dialog(this, wxGetTranslation(title), wxEmptyString, wxDD_DEFAULT_STYLE, wxDefaultPosition,
+                       wxDefaultSize);
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
+    if (AcceptDirectory(directory, chosen, m_questions))
+        SetField(game ? this->m_installDirText : this->m_documentsDirText, chosen);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnPageChanging(wxWizardEvent& event)
@@ -130,6 +117,7 @@ template <typename Layout> void ModWizard<Layout>::OnPageChanging(wxWizardEvent&
         event.Veto();
 }
 
+// Cancelling a question keeps the wizard on the directories page.
 template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
 {
     if (this->m_installDirText->IsEmpty() || this->m_documentsDirText->IsEmpty())
@@ -137,24 +125,7 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
         wizard::Notify(m_messages.directoriesMissing, wxICON_ERROR);
         return false;
     }
-    return wizard::Ask(this, m_messages.confirmRun) && GameClosed();
-}
-
-// A game running from the chosen directory holds the files the run replaces
-// or removes, and a Wine running in the game's prefix would write its
-// registry back over the run's change: the user closes them and retries, or
-// cancels and stays on the directories page. A check that fails counts as
-// nothing running.
-template <typename Layout> bool ModWizard<Layout>::GameClosed()
-{
-    const fs::path gameDirectory = PathFromField(this->m_installDirText);
-    while (CallEngine([&] { return IsGameRunning(gameDirectory); }, false))
-        if (!wizard::AskRetry(this, GameRunning))
-            return false;
-    while (CallEngine(&IsWineRunning, false))
-        if (!wizard::AskRetry(this, WineRunning))
-            return false;
-    return true;
+    return wizard::Ask(this, m_messages.confirmRun) && NothingRunning(GameDirectory(), m_questions);
 }
 
 // The two wizards built on this flow.

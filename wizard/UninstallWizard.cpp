@@ -37,12 +37,20 @@ const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectory
 } // namespace
 
 UninstallWizard::UninstallWizard(unsigned int simulate)
-    : ModWizard(simulate, Directories, wxGetTranslation("Uninstall Wizard"), wxDEFAULT_DIALOG_STYLE)
+    : ModWizard(Procedure::Uninstall, simulate, Directories, wxGetTranslation("Uninstall Wizard"), wxDEFAULT_DIALOG_STYLE)
 {
 }
 
-void UninstallWizard::Run(const std::filesystem::path& gameDirectory,
-                          const std::filesystem::path& documentsDirectory, InstallFlags flags)
+void UninstallWizard::OnPageShown(wxWizardEvent& event)
 {
-    UninstallMod(gameDirectory, documentsDirectory, flags, m_logWidget);
+    if (event.GetPage() == m_logPage)
+        RunUninstall();
+    else
+        ModWizard::OnPageShown(event);
+}
+
+// Showing the log page again (Back, then Next) uninstalls again into the same log.
+void UninstallWizard::RunUninstall()
+{
+    UninstallMod(GameDirectory(), DocumentsDirectory(), SimulateFlag(), m_logWidget);
 }

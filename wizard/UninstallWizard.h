@@ -10,6 +10,8 @@ public:
     explicit UninstallWizard(unsigned int simulate);
 
 protected:
-    void Run(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-             InstallFlags flags) override;
+    void OnPageShown(wxWizardEvent& event) override;
+
+private:
+    void RunUninstall();
 };

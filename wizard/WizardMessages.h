@@ -1,7 +1,6 @@
 #pragma once
 
-// The message windows of the wizards, and engine calls whose failure is shown
-// in one.
+// The message windows of the wizards.
 
 #include <exception>
 
@@ -27,20 +26,4 @@ void Notify(const Message& notice, long style);
 
 // Shows what an engine call raised in an error notice without a parent.
 void ShowEngineFailure(const std::exception& failure);
-
-// Runs an engine call of a wizard handler. An exception it raises is shown in
-// an error notice and the call counts as having produced fallback, so the
-// wizard goes on as if nothing was found.
-template <typename Result, typename Call> Result CallEngine(Call call, Result fallback)
-{
-    try
-    {
-        return call();
-    }
-    catch (const std::exception& failure)
-    {
-        ShowEngineFailure(failure);
-        return fallback;
-    }
-}
 } // namespace wizard

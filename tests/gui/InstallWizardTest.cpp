@@ -92,17 +92,20 @@ TEST_F(InstallWizardTest, YesWithoutDirect3D11GoesOnToDetection)
     EXPECT_EQ(TheInstaller().exitCalls, 0);
 }
 
-TEST_F(InstallWizardTest, NoWithoutDirect3D11EndsTheProcessAtOnce)
+// The wizard ends its own run and tells the application, which ends the
+// process after every wizard (AppTest).
+TEST_F(InstallWizardTest, NoWithoutDirect3D11EndsTheWizardAtOnceAndStopsTheProgram)
 {
     SandboxOptions options = WithoutDirect3D11();
     options.gameRegistered = false; // detection would tell about it, were it to run
     options.gameInstalled = false;
     Build(options);
-    TheInstaller().exitCalls = 0;
+    EXPECT_FALSE(wizard->StoppedTheProgram());
     wxTEST_DIALOG(PressNext(wizard.get()), ExpectMessage(Direct3DCaption, wxID_NO));
-    EXPECT_EQ(TheInstaller().exitCalls, 1);
+    EXPECT_TRUE(wizard->StoppedTheProgram());
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_CANCEL);
     EXPECT_TRUE(wizard->m_documentsDirText->IsEmpty());
-    TheInstaller().exitCalls = 0;
+    EXPECT_EQ(TheInstaller().exitCalls, 0) << "ending the process is the application's";
 }
 
 TEST_F(InstallWizardTest, Direct3D11CheckThatRaisesIsShownAndCountsAsUnsupported)

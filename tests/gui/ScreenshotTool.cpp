@@ -4,7 +4,8 @@
 //   klem_gui_screenshots <output folder> [language]
 //
 // With a language (de, ja, pt_BR, ...) the windows are shown in it, as the
-// installer's --lang shows them.
+// installer's --lang shows them. After each picture the wizard's windows are
+// listed with their places, to compare the layouts of two builds as text.
 //
 // Run it under a virtual display, in a payload folder, with WINEPREFIX set to
 // a demo sandbox's prefix (scripts/make-demo-sandbox.sh). Every message window
@@ -70,6 +71,20 @@ void PressNext(wxWizard* wizard)
     next->GetEventHandler()->ProcessEvent(click);
 }
 
+// Every window below window, one line each: its class, its label and its
+// place, so that two builds' layouts can be compared as text.
+void PrintLayout(const wxWindow* window, int depth = 1)
+{
+    for (const wxWindow* const child : window->GetChildren())
+    {
+        const wxRect rect = child->GetRect();
+        std::cout << std::string(2 * depth, ' ') << wxString(child->GetClassInfo()->GetClassName()).utf8_string() << " \""
+                  << child->GetLabel().utf8_string() << "\" " << rect.x << "," << rect.y << " " << rect.width << "x"
+                  << rect.height << (child->IsShown() ? "" : " hidden") << "\n";
+        PrintLayout(child, depth + 1);
+    }
+}
+
 template <typename Wizard> void PrintPageSizes(Wizard* wizard)
 {
     std::cout << "page area " << wizard->GetPageSize().x << "x" << wizard->GetPageSize().y << "\n";
@@ -94,6 +109,7 @@ template <typename Wizard> void ShootAll(Wizard* wizard, const wxString& folder,
         if (i > 0)
             PressNext(wizard);
         Capture(wizard, wxString::Format("%s/%s-%zu.png", folder, name, i + 1));
+        PrintLayout(wizard);
     }
     PrintPageSizes(wizard);
 }

@@ -1,0 +1,56 @@
+#include "PreRunSteps.h"
+
+#include "GameLocations.h"
+#include "PlatformChecks.h"
+#include "RunningGame.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Where each directory is looked for, and what it must look like.
+struct DirectoryRules
+{
+    std::optional<fs::path> (*detect)();
+    bool (*isValid)(const fs::path&);
+};
+
+DirectoryRules RulesOf(ModDirectory directory)
+{
+    if (directory == ModDirectory::Game)
+        return {&FindGameDirectory, &IsValidGameDirectory};
+    return {&FindDocumentsDirectory, &IsValidDocumentsDirectory};
+}
+} // namespace
+
+bool SystemReady(Procedure procedure, PreRunQuestions& questions)
+{
+    if (procedure != Procedure::Install || Checked(&IsDirect3D11Supported, false, questions))
+        return true;
+    return questions.InstallWithoutDirect3D11();
+}
+
+std::optional<fs::path> DetectDirectory(ModDirectory directory, PreRunQuestions& questions)
+{
+    const auto found = Checked(RulesOf(directory).detect, std::optional<fs::path>(), questions);
+    if (!found)
+        questions.DirectoryNotFound(directory);
+    return found;
+}
+
+bool AcceptDirectory(ModDirectory directory, const fs::path& path, PreRunQuestions& questions)
+{
+    const auto isValid = RulesOf(directory).isValid;
+    return Checked([&] { return isValid(path); }, false, questions) || questions.UseDoubtfulDirectory(directory, path);
+}
+
+bool NothingRunning(const fs::path& gameDirectory, PreRunQuestions& questions)
+{
+    while (Checked([&] { return IsGameRunning(gameDirectory); }, false, questions))
+        if (!questions.RetryWhileGameRuns())
+            return false;
+    while (Checked(&IsWineRunning, false, questions))
+        if (!questions.RetryWhileWineRuns())
+            return false;
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+// The steps both front-ends take before a procedure, in this order: the
+// Direct3D 11 check (install only), each directory detected or given and
+// checked, the game and Wine in its prefix not running. The wizard takes
+// them at the moments it asks its questions (the directories page shown, a
+// directory picked, Next); the run without a window takes them one after
+// another. Each question goes to PreRunQuestions, so a new step is added
+// here once and reaches both.
+
+enum class Procedure
+{
+    Install,
+    Uninstall,
+};
+
+// The two directories a procedure works on.
+enum class ModDirectory
+{
+    Game,
+    Documents,
+};
+
+// How a front-end answers the steps' questions: the wizard through its
+// message windows, the run without a window from --yes.
+class PreRunQuestions
+{
+public:
+    virtual ~PreRunQuestions() = default;
+
+    // A check raised failure; it counts as having found nothing.
+    virtual void CheckFailed(const std::exception& failure) = 0;
+    // The system lacks Direct3D 11: install anyway?
+    virtual bool InstallWithoutDirect3D11() = 0;
+    // Detection found no such directory.
+    virtual void DirectoryNotFound(ModDirectory directory) = 0;
+    // path does not look like such a directory: use it anyway?
+    virtual bool UseDoubtfulDirectory(ModDirectory directory, const std::filesystem::path& path) = 0;
+    // The game runs from the chosen directory: look again (true) or stop?
+    virtual bool RetryWhileGameRuns() = 0;
+    // Wine runs in the game's prefix: look again (true) or stop?
+    virtual bool RetryWhileWineRuns() = 0;
+};
+
+// Runs a check; one that raises is told through questions and counts as
+// fallback, so the steps go on as if nothing was found.
+template <typename Result, typename Call> Result Checked(Call call, Result fallback, PreRunQuestions& questions)
+{
+    try
+    {
+        return call();
+    }
+    catch (const std::exception& failure)
+    {
+        questions.CheckFailed(failure);
+        return fallback;
+    }
+}
+
+// The first step: false when the procedure is not to go on. Only an install
+// needs Direct3D 11; a check that fails counts as no support, so the user
+// still decides.
+bool SystemReady(Procedure procedure, PreRunQuestions& questions);
+
+// The directory found where the game keeps it; told to questions when none is.
+std::optional<std::filesystem::path> DetectDirectory(ModDirectory directory, PreRunQuestions& questions);
+
+// Whether path is taken for directory: it looks like one, or the user takes
+// it anyway.
+bool AcceptDirectory(ModDirectory directory, const std::filesystem::path& path, PreRunQuestions& questions);
+
+// The last step: true once neither the game (run from gameDirectory) nor
+// Wine in its prefix runs, false when the user stops. A running game holds
+// the files the procedure replaces or removes; a running Wine writes its
+// registry back over the procedure's change. A check that fails counts as
+// nothing running.
+bool NothingRunning(const std::filesystem::path& gameDirectory, PreRunQuestions& questions);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PreRunSteps.h"
+#include "WizardMessages.h"
+
+// What a wizard says about the directories it works on.
+struct DirectoryMessages
+{
+    wizard::Message gameNotFound;       // detection found no game directory
+    wizard::Message documentsNotFound;  // detection found no documents directory
+    wizard::Message gameInvalid;        // a picked game directory does not look like one: take it anyway?
+    wizard::Message documentsInvalid;   // the same for the documents directory
+    wizard::Message directoriesMissing; // Next with a field left empty
+    wizard::Message confirmRun;         // the last question before the run
+};
+
+// The steps' questions as a wizard asks them: in message windows over
+// parent, in the wizard's own words.
+class WizardQuestions : public PreRunQuestions
+{
+public:
+    WizardQuestions(wxWindow* parent, const DirectoryMessages& messages) : m_parent(parent), m_messages(messages) {}
+
+    void CheckFailed(const std::exception& failure) override;
+    bool InstallWithoutDirect3D11() override;
+    void DirectoryNotFound(ModDirectory directory) override;
+    bool UseDoubtfulDirectory(ModDirectory directory, const std::filesystem::path& path) override;
+    bool RetryWhileGameRuns() override;
+    bool RetryWhileWineRuns() override;
+
+private:
+    wxWindow* const m_parent;
+    const DirectoryMessages& m_messages;
+};
