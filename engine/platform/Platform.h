@@ -118,7 +118,8 @@ std::u16string WineDllOverridesKey(const std::string& program);
 // *FileAccess.cpp files) that every platform object shares, test platforms
 // included, so that tests work on real trees. They need nothing else of the
 // system, so an object of this class alone works on its files before any
-// platform is made. The engine otherwise reaches them through
+// platform is made: off Windows the Wine prefix a platform answers from is
+// chosen by reading Steam's files. The engine otherwise reaches them through
 // CurrentPlatform(), whose answers tests replace.
 // Below a folder of ChosenFolders they never follow a link and never name
 // a path again after a check: see ChosenFolders.
@@ -369,7 +370,9 @@ std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
 // current platform is kept with this number and holds only while it is unchanged.
 std::uint64_t PlatformGeneration();
 
-// The platform this program was built for.
+// The platform this program was built for. Off Windows it is made above this
+// seam (PosixNativePlatform.cpp), where the Wine prefix the game runs in is
+// chosen and handed to CreatePosixPlatform.
 std::unique_ptr<Platform> CreateNativePlatform();
 
 } // namespace platform
