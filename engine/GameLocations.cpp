@@ -160,7 +160,8 @@ std::optional<fs::path> FindGameDirectoryIn32BitRegistryView()
 
 std::optional<fs::path> FindGameDirectoryInSteamLibraries()
 {
-    for (const auto& found : FindSteamAppFolders(platform::CurrentPlatform().SteamFolders(), GameSteamAppId))
+    const auto& system = platform::CurrentPlatform();
+    for (const auto& found : FindSteamAppFolders(system, system.SteamFolders(), GameSteamAppId))
         if (auto directory = IfItHoldsTheGame(found.folder))
             return directory;
     return std::nullopt;

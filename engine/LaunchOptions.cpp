@@ -147,9 +147,9 @@ std::vector<fs::path> LocalConfigFiles(const fs::path& steamFolder)
     return files;
 }
 
-bool IsGameFolderOf(const fs::path& steamFolder, const fs::path& gameDirectory)
+bool IsGameFolderOf(const platform::Platform& system, const fs::path& steamFolder, const fs::path& gameDirectory)
 {
-    for (const SteamAppFolder& found : FindSteamAppFolders({steamFolder}, GameSteamAppId))
+    for (const SteamAppFolder& found : FindSteamAppFolders(system, {steamFolder}, GameSteamAppId))
     {
         std::error_code error;
         if (fs::equivalent(found.folder, gameDirectory, error))
@@ -193,7 +193,7 @@ void WarnAboutLaunchOptions(const fs::path& gameDirectory, InstallLogger* logger
     const platform::Platform& system = platform::CurrentPlatform();
     for (const fs::path& steamFolder : system.SteamFolders())
     {
-        if (!IsGameFolderOf(steamFolder, gameDirectory))
+        if (!IsGameFolderOf(system, steamFolder, gameDirectory))
             continue;
         for (const fs::path& file : LocalConfigFiles(steamFolder))
         {

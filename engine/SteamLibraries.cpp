@@ -1,7 +1,6 @@
 #include "SteamLibraries.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,31 +14,11 @@ namespace
 {
 const fs::path SteamAppsFolderName = "steamapps";
 
-// The whole content of a regular file no larger than the reader accepts. Anything
-// else (a folder, a pipe, a device, a file too large or growing while read) is
-// treated as no file at all.
-std::optional<std::string> ReadSmallRegularFile(const fs::path& file)
+// A file no larger than the reader accepts; anything else (missing, unreadable,
+// a folder, a pipe, a device, a larger file) counts as no file at all.
+std::optional<VdfBlock> ReadVdfFile(const platform::FileSystem& files, const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        return std::nullopt;
-    const auto size = fs::file_size(file, error);
-    if (error || size > VdfMaxInputBytes)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > size)
-        return std::nullopt;
-    content.resize(static_cast<std::size_t>(in.gcount()));
-    return content;
-}
-
-std::optional<VdfBlock> ReadVdfFile(const fs::path& file)
-{
-    const auto text = ReadSmallRegularFile(file);
+    const auto text = files.ReadSmallFile(file, VdfMaxInputBytes);
     return text ? ParseVdf(*text) : std::nullopt;
 }
 
@@ -113,9 +92,9 @@ std::optional<SteamLibrary> LibraryFromEntry(const VdfEntry& entry)
     return library;
 }
 
-std::vector<SteamLibrary> ListedLibraries(const fs::path& steamFolder)
+std::vector<SteamLibrary> ListedLibraries(const platform::FileSystem& files, const fs::path& steamFolder)
 {
-    const auto document = ReadVdfFile(steamFolder / SteamAppsFolderName / "libraryfolders.vdf");
+    const auto document = ReadVdfFile(files, steamFolder / SteamAppsFolderName / "libraryfolders.vdf");
     const VdfBlock* folders = document ? document->FindBlock("libraryfolders") : nullptr;
     if (!folders)
         return {};
@@ -133,27 +112,10 @@ bool ListsApp(const SteamLibrary& library, const std::string& appId)
 }
 } // namespace
 
-std::vector<fs::path> SteamFoldersInHome(const fs::path& home)
-{
-    const fs::path candidates[] = {
-        home / ".steam" / "steam",
-        home / ".local" / "share" / "Steam",
-        home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
-    };
-    std::vector<fs::path> folders;
-    for (const auto& candidate : candidates)
-    {
-        std::error_code error;
-        if (fs::is_directory(candidate, error) && !ContainsDirectory(folders, candidate))
-            folders.push_back(candidate);
-    }
-    return folders;
-}
-
-std::vector<SteamLibrary> ReadSteamLibraries(const fs::path& steamFolder)
+std::vector<SteamLibrary> ReadSteamLibraries(const platform::FileSystem& files, const fs::path& steamFolder)
 {
     std::vector<SteamLibrary> libraries{{steamFolder, std::nullopt}};
-    for (auto& listed : ListedLibraries(steamFolder))
+    for (auto& listed : ListedLibraries(files, steamFolder))
     {
         const auto known = std::find_if(libraries.begin(), libraries.end(), [&](const SteamLibrary& library) {
             return SameDirectory(library.folder, listed.folder);
@@ -166,11 +128,12 @@ std::vector<SteamLibrary> ReadSteamLibraries(const fs::path& steamFolder)
     return libraries;
 }
 
-std::optional<fs::path> ReadSteamAppFolder(const fs::path& library, const std::string& appId)
+std::optional<fs::path> ReadSteamAppFolder(const platform::FileSystem& files, const fs::path& library,
+                                           const std::string& appId)
 {
     if (!IsDecimal(appId))
         return std::nullopt;
-    const auto manifest = ReadVdfFile(library / SteamAppsFolderName / ("appmanifest_" + appId + ".acf"));
+    const auto manifest = ReadVdfFile(files, library / SteamAppsFolderName / ("appmanifest_" + appId + ".acf"));
     const VdfBlock* state = manifest ? manifest->FindBlock("AppState") : nullptr;
     if (!state)
         return std::nullopt;
@@ -185,17 +148,18 @@ std::optional<fs::path> ReadSteamAppFolder(const fs::path& library, const std::s
     return library / SteamAppsFolderName / "common" / *name;
 }
 
-std::vector<SteamAppFolder> FindSteamAppFolders(const std::vector<fs::path>& steamFolders, const std::string& appId)
+std::vector<SteamAppFolder> FindSteamAppFolders(const platform::FileSystem& files,
+                                                const std::vector<fs::path>& steamFolders, const std::string& appId)
 {
     std::vector<SteamAppFolder> found;
     std::vector<fs::path> lookedInto;
     for (const auto& steamFolder : steamFolders)
-        for (const auto& library : ReadSteamLibraries(steamFolder))
+        for (const auto& library : ReadSteamLibraries(files, steamFolder))
         {
             if (!ListsApp(library, appId) || ContainsDirectory(lookedInto, library.folder))
                 continue;
             lookedInto.push_back(library.folder);
-            if (auto folder = ReadSteamAppFolder(library.folder, appId))
+            if (auto folder = ReadSteamAppFolder(files, library.folder, appId))
                 found.push_back({library.folder, std::move(*folder)});
         }
     return found;

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // Where Steam keeps a game: a Steam folder lists its libraries in
 // steamapps/libraryfolders.vdf, with the apps each one holds; a library holding
 // app <id> has steamapps/appmanifest_<id>.acf, whose "installdir" names the game's
 // folder below steamapps/common/, and under Proton the game's Wine prefix in
-// steamapps/compatdata/<id>/pfx. Everything here reads files only; nothing throws
-// for missing, unreadable or malformed files.
+// steamapps/compatdata/<id>/pfx. Everything here reads files only, through the
+// seam's file operations it is given (files: the current platform, or before
+// there is one the system's own); nothing throws for missing, unreadable or
+// malformed files.
 
 struct SteamLibrary
 {
@@ -27,27 +31,24 @@ struct SteamAppFolder
     std::filesystem::path folder; // <library>/steamapps/common/<installdir>
 };
 
-// The Steam folders below a Linux home folder that exist, in the order tried:
-// ~/.steam/steam, ~/.local/share/Steam, then the Flatpak's
-// ~/.var/app/com.valvesoftware.Steam/.local/share/Steam. A folder that is the
-// same directory as an earlier one (~/.steam/steam is usually a link) is dropped.
-std::vector<std::filesystem::path> SteamFoldersInHome(const std::filesystem::path& home);
-
 // The libraries of one Steam folder: the Steam folder itself first, always, then
 // the absolute library paths of its libraryfolders.vdf in file order, each
 // directory once. A malformed, truncated or oversized file counts as missing.
-std::vector<SteamLibrary> ReadSteamLibraries(const std::filesystem::path& steamFolder);
+std::vector<SteamLibrary> ReadSteamLibraries(const platform::FileSystem& files,
+                                             const std::filesystem::path& steamFolder);
 
 // The folder that library's manifest for appId names, when the manifest is
 // readable and its "installdir" is one plain folder name.
-std::optional<std::filesystem::path> ReadSteamAppFolder(const std::filesystem::path& library,
+std::optional<std::filesystem::path> ReadSteamAppFolder(const platform::FileSystem& files,
+                                                        const std::filesystem::path& library,
                                                         const std::string& appId);
 
 // Every library of the given Steam folders that holds appId, in order (Steam folders
 // first to last, each one's libraries in its order), each library once. A library
 // whose app list leaves appId out is not looked into. The folders found are not
 // checked to exist; the caller validates them.
-std::vector<SteamAppFolder> FindSteamAppFolders(const std::vector<std::filesystem::path>& steamFolders,
+std::vector<SteamAppFolder> FindSteamAppFolders(const platform::FileSystem& files,
+                                                const std::vector<std::filesystem::path>& steamFolders,
                                                 const std::string& appId);
 
 // The Proton prefix that Steam gives appId in library.

@@ -113,116 +113,20 @@ struct WineDllOverride
 std::u16string WineAppDefaultsKey(const std::string& program);
 std::u16string WineDllOverridesKey(const std::string& program);
 
-class Platform
+// The file-system operations, with one definition for each system
+// (PosixFiles.cpp, WindowsFiles.cpp, and the *ProductVersion.cpp and
+// *FileAccess.cpp files) that every platform object shares, test platforms
+// included, so that tests work on real trees. They need nothing else of the
+// system, so an object of this class alone works on its files before any
+// platform is made: off Windows the Wine prefix a platform answers from is
+// chosen by reading Steam's files. The engine otherwise reaches them through
+// CurrentPlatform(), whose answers tests replace.
+// Below a folder of ChosenFolders they never follow a link and never name
+// a path again after a check: see ChosenFolders.
+class FileSystem
 {
 public:
-    virtual ~Platform() = default;
-
-    // The data of a string value under HKEY_LOCAL_MACHINE in view, read as a
-    // query into a zero-filled buffer of bufferBytes would read it. Empty when the
-    // key cannot be opened, the value is missing, or its data is longer than the
-    // buffer.
-    virtual std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
-                                                                               const std::wstring& valueName,
-                                                                               std::size_t bufferBytes,
-                                                                               RegistryView view) const = 0;
-
-    // The same in the native view.
-    std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
-                                                                       const std::wstring& valueName,
-                                                                       std::size_t bufferBytes) const
-    {
-        return QueryMachineRegistryValue(subKey, valueName, bufferBytes, RegistryView::Native);
-    }
-
-    // The folders of the user's Steam client, best first; empty without Steam.
-    // Windows names one in the registry (HKEY_CURRENT_USER's SteamPath, else the
-    // InstallPath that Steam's 32-bit installer left under HKEY_LOCAL_MACHINE);
-    // elsewhere they are the Steam folders below the home folder.
-    virtual std::vector<std::filesystem::path> SteamFolders() const = 0;
-
-    // Bit n set means drive letter A+n exists.
-    virtual std::uint32_t LogicalDriveMask() const = 0;
-
-    // The user's documents folder; empty when the system cannot say.
-    virtual std::optional<std::filesystem::path> DocumentsFolder() const = 0;
-
-    // The account this process runs as; empty where the system has no
-    // accounts to tell apart (under Wine every program runs as the one user).
-    virtual std::optional<UserAccount> ProcessUser() const = 0;
-
-    // The account that owns the desktop the process shows its windows on
-    // (the owner of the shell's process); empty without a shell, or as above.
-    virtual std::optional<UserAccount> DesktopUser() const = 0;
-
-    // The documents folder of DesktopUser, asked for with that account's
-    // token; empty when the system cannot say.
-    virtual std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const = 0;
-
-    // The system's default locale name such as "de-DE"; empty on failure.
-    virtual std::optional<std::wstring> SystemDefaultLocaleName() const = 0;
-
-    // The directory of the system's DLLs; empty on failure.
-    virtual std::optional<std::filesystem::path> SystemDirectory() const = 0;
-
-    // Loads the library at path, as the game would load it.
-    virtual ModuleLoad LoadModule(const std::filesystem::path& path) const = 0;
-
-    // Where a Windows path ("X:\rest") lives on this machine. Off Windows a
-    // text that names no drive (relative, rooted, UNC) names nothing: empty.
-    virtual std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const = 0;
-
-    // The path that names hostPath for a Windows program on this machine;
-    // hostPath itself on Windows.
-    virtual std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const = 0;
-
-    // Whether a running program was started from one of programFiles (paths
-    // as this machine names them): on Windows a process of the process list,
-    // elsewhere a process that Wine runs. A file counts however its path is
-    // spelled (case, links), since the comparison is of the files themselves.
-    virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
-
-    // The product that the version resource (VS_VERSION_INFO) of the file at
-    // path names (the string table of the first translation the resource lists
-    // that has a ProductName); empty for a file without one (off Windows, also for a file
-    // that is not a 64-bit x86 DLL, the only kind read there). Defined once for
-    // each system, as the file operations are.
-    virtual std::optional<ProductVersion> ReadProductVersion(const std::filesystem::path& path) const;
-
-    // Whether the file at path may be opened for writing: false for a file
-    // marked read-only (on Windows its read-only attribute, elsewhere no write
-    // permission for anyone, which not even an administrator's process
-    // overrides) or one this process may not write. Defined once for each system.
-    virtual bool IsWritableFile(const std::filesystem::path& path) const;
-    // Wine's load order of dll ("d3d11") for program ("TS4_x64.exe") in the
-    // registry of the current user of the prefix the game runs in. Empty where
-    // no Wine runs the game (Windows itself). Raises std::runtime_error saying
-    // why when the prefix's registry cannot be read.
-    virtual std::optional<WineDllOverride> ReadWineDllOverride(const std::string& program,
-                                                               const std::string& dll) const = 0;
-
-    // Sets that value to the string text, making the key when it is missing.
-    // Raises std::runtime_error (or the filesystem library's error) when the
-    // registry cannot be read or written.
-    virtual void SetWineDllOverride(const std::string& program, const std::string& dll,
-                                    const std::string& text) const = 0;
-
-    // Removes that value and, with removeEmptyKey, the key when it holds
-    // nothing else. Raises as SetWineDllOverride does.
-    virtual void RemoveWineDllOverride(const std::string& program, const std::string& dll,
-                                       bool removeEmptyKey) const = 0;
-
-    // Whether Wine's server runs for the prefix the game runs in: it holds the
-    // prefix's registry in memory and writes its files back when it ends, over
-    // any change made to them meanwhile. False where the registry is not read
-    // from its files (Windows, and a Windows program under Wine).
-    virtual bool IsWineServerRunning() const = 0;
-
-    // The file-system operations from here on have one definition for each
-    // system (PosixFiles.cpp, WindowsFiles.cpp) that every platform object
-    // shares, test platforms included, so that tests work on real trees.
-    // Below a folder of ChosenFolders they never follow a link and never name
-    // a path again after a check: see ChosenFolders.
+    virtual ~FileSystem() = default;
 
     // Whether path is itself a symbolic link or junction, without following it.
     virtual bool IsLink(const std::filesystem::path& path) const;
@@ -288,6 +192,110 @@ public:
     // behind, for the caller to remove.
     virtual void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
                                         const std::filesystem::path& destination) const;
+
+    // The product that the version resource (VS_VERSION_INFO) of the file at
+    // path names (the string table of the first translation the resource lists
+    // that has a ProductName); empty for a file without one (off Windows, also for a file
+    // that is not a 64-bit x86 DLL, the only kind read there).
+    virtual std::optional<ProductVersion> ReadProductVersion(const std::filesystem::path& path) const;
+
+    // Whether the file at path may be opened for writing: false for a file
+    // marked read-only (on Windows its read-only attribute, elsewhere no write
+    // permission for anyone, which not even an administrator's process
+    // overrides) or one this process may not write.
+    virtual bool IsWritableFile(const std::filesystem::path& path) const;
+};
+
+class Platform : public FileSystem
+{
+public:
+    // The data of a string value under HKEY_LOCAL_MACHINE in view, read as a
+    // query into a zero-filled buffer of bufferBytes would read it. Empty when the
+    // key cannot be opened, the value is missing, or its data is longer than the
+    // buffer.
+    virtual std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
+                                                                               const std::wstring& valueName,
+                                                                               std::size_t bufferBytes,
+                                                                               RegistryView view) const = 0;
+
+    // The same in the native view.
+    std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring& subKey,
+                                                                       const std::wstring& valueName,
+                                                                       std::size_t bufferBytes) const
+    {
+        return QueryMachineRegistryValue(subKey, valueName, bufferBytes, RegistryView::Native);
+    }
+
+    // The folders of the user's Steam client, best first; empty without Steam.
+    // Windows names one in the registry (HKEY_CURRENT_USER's SteamPath, else the
+    // InstallPath that Steam's 32-bit installer left under HKEY_LOCAL_MACHINE);
+    // elsewhere they are the Steam folders below the home folder.
+    virtual std::vector<std::filesystem::path> SteamFolders() const = 0;
+
+    // Bit n set means drive letter A+n exists.
+    virtual std::uint32_t LogicalDriveMask() const = 0;
+
+    // The user's documents folder; empty when the system cannot say.
+    virtual std::optional<std::filesystem::path> DocumentsFolder() const = 0;
+
+    // The account this process runs as; empty where the system has no
+    // accounts to tell apart (under Wine every program runs as the one user).
+    virtual std::optional<UserAccount> ProcessUser() const = 0;
+
+    // The account that owns the desktop the process shows its windows on
+    // (the owner of the shell's process); empty without a shell, or as above.
+    virtual std::optional<UserAccount> DesktopUser() const = 0;
+
+    // The documents folder of DesktopUser, asked for with that account's
+    // token; empty when the system cannot say.
+    virtual std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const = 0;
+
+    // The system's default locale name such as "de-DE"; empty on failure.
+    virtual std::optional<std::wstring> SystemDefaultLocaleName() const = 0;
+
+    // The directory of the system's DLLs; empty on failure.
+    virtual std::optional<std::filesystem::path> SystemDirectory() const = 0;
+
+    // Loads the library at path, as the game would load it.
+    virtual ModuleLoad LoadModule(const std::filesystem::path& path) const = 0;
+
+    // Where a Windows path ("X:\rest") lives on this machine. Off Windows a
+    // text that names no drive (relative, rooted, UNC) names nothing: empty.
+    virtual std::filesystem::path HostPath(const std::filesystem::path& windowsPath) const = 0;
+
+    // The path that names hostPath for a Windows program on this machine;
+    // hostPath itself on Windows.
+    virtual std::filesystem::path WindowsPath(const std::filesystem::path& hostPath) const = 0;
+
+    // Whether a running program was started from one of programFiles (paths
+    // as this machine names them): on Windows a process of the process list,
+    // elsewhere a process that Wine runs. A file counts however its path is
+    // spelled (case, links), since the comparison is of the files themselves.
+    virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
+
+    // Wine's load order of dll ("d3d11") for program ("game.exe") in the
+    // registry of the current user of the prefix the game runs in. Empty where
+    // no Wine runs the game (Windows itself). Raises std::runtime_error saying
+    // why when the prefix's registry cannot be read.
+    virtual std::optional<WineDllOverride> ReadWineDllOverride(const std::string& program,
+                                                               const std::string& dll) const = 0;
+
+    // Sets that value to the string text, making the key when it is missing.
+    // Raises std::runtime_error (or the filesystem library's error) when the
+    // registry cannot be read or written.
+    virtual void SetWineDllOverride(const std::string& program, const std::string& dll,
+                                    const std::string& text) const = 0;
+
+    // Removes that value and, with removeEmptyKey, the key when it holds
+    // nothing else. Raises as SetWineDllOverride does.
+    virtual void RemoveWineDllOverride(const std::string& program, const std::string& dll,
+                                       bool removeEmptyKey) const = 0;
+
+    // Whether Wine's server runs for the prefix the game runs in: it holds the
+    // prefix's registry in memory and writes its files back when it ends, over
+    // any change made to them meanwhile. False where the registry is not read
+    // from its files (Windows, and a Windows program under Wine).
+    virtual bool IsWineServerRunning() const = 0;
 };
 
 // The folders the user chose (the game's folder and the documents folder),
@@ -362,7 +370,9 @@ std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
 // current platform is kept with this number and holds only while it is unchanged.
 std::uint64_t PlatformGeneration();
 
-// The platform this program was built for.
+// The platform this program was built for. Off Windows it is made above this
+// seam (PosixNativePlatform.cpp), where the Wine prefix the game runs in is
+// chosen and handed to CreatePosixPlatform.
 std::unique_ptr<Platform> CreateNativePlatform();
 
 } // namespace platform

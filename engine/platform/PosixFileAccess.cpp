@@ -9,7 +9,7 @@
 namespace platform
 {
 
-bool Platform::IsWritableFile(const std::filesystem::path& path) const
+bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
 {
     struct stat status = {};
     if (stat(path.c_str(), &status) != 0)

@@ -257,17 +257,17 @@ void RenameBetween(const Located& from, const Located& to, const fs::path& fromP
 
 const char* const TextLineBreak = "\n";
 
-bool Platform::IsLink(const fs::path& path) const
+bool FileSystem::IsLink(const fs::path& path) const
 {
     return fs::is_symlink(fs::symlink_status(path));
 }
 
-bool Platform::Exists(const fs::path& path) const
+bool FileSystem::Exists(const fs::path& path) const
 {
     return fs::exists(fs::status(path));
 }
 
-bool Platform::RemoveFile(const fs::path& path) const
+bool FileSystem::RemoveFile(const fs::path& path) const
 {
     Located at;
     try
@@ -297,7 +297,7 @@ bool Platform::RemoveFile(const fs::path& path) const
     RaiseErrno("remove", path);
 }
 
-std::vector<fs::path> Platform::FolderEntries(const fs::path& path) const
+std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
 {
     Descriptor folder = OpenForListing(path);
     if (!folder.valid())
@@ -321,7 +321,7 @@ std::vector<fs::path> Platform::FolderEntries(const fs::path& path) const
     return names;
 }
 
-bool Platform::CreateFolders(const fs::path& path) const
+bool FileSystem::CreateFolders(const fs::path& path) const
 {
     const auto below = chosen::Split(path);
     if (!below)
@@ -339,7 +339,7 @@ bool Platform::CreateFolders(const fs::path& path) const
     return created;
 }
 
-EntryKind Platform::KindOf(const fs::path& path) const
+EntryKind FileSystem::KindOf(const fs::path& path) const
 {
     struct stat status{};
     if (chosen::Split(path))
@@ -370,7 +370,7 @@ EntryKind Platform::KindOf(const fs::path& path) const
     return EntryKind::Other;
 }
 
-std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
+std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
 {
     const auto read = posix::ReadRegularFile(path, maxBytes);
     if (read.status != posix::FileReadStatus::Read)
@@ -378,13 +378,13 @@ std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::ui
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
-void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
+void FileSystem::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
 {
     CopyInto(source, Locate(newFile, "write"), newFile, flush);
 }
 
-void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes,
-                            std::optional<fs::perms> permissions) const
+void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
+                              std::optional<fs::perms> permissions) const
 {
     Descriptor output = CreateNew(Locate(newFile, "write"), newFile, 0666);
     if (permissions && ::fchmod(output.get(), static_cast<mode_t>(*permissions) & 07777) != 0)
@@ -393,13 +393,13 @@ void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes,
     Finish(output, newFile, true);
 }
 
-void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
+void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
     RenameBetween(Locate(from, "rename"), Locate(to, "rename"), from, to, flush);
 }
 
-void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
-                                      const fs::path& destination) const
+void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+                                        const fs::path& destination) const
 {
     const Located at = Locate(newFile, "write");
     CopyInto(source, at, newFile, false);

@@ -1,21 +1,22 @@
 // The platform on Linux and other POSIX systems, where the game runs inside a
 // Wine or Proton prefix: Windows' answers are read from that prefix.
 
+#include "platform/PosixPlatform.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
 #include "FileReplacement.h"
 #include "PathText.h"
-#include "SteamLibraries.h"
 #include "Utf16Text.h"
-#include "platform/Platform.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
+#include "platform/posix/SteamFolders.h"
+#include "platform/posix/UserEnvironment.h"
 #include "platform/posix/VulkanProbe.h"
 #include "platform/posix/WinePrefix.h"
 #include "platform/posix/WineProcesses.h"
@@ -26,6 +27,7 @@ namespace platform
 namespace
 {
 namespace fs = std::filesystem;
+using posix::EnvironmentVariable;
 using posix::WinePrefix;
 
 // Error codes LoadLibraryW leaves for the failures this loader can tell apart.
@@ -35,27 +37,11 @@ constexpr std::uint32_t ErrorBadExeFormat = 193;
 // HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): calling an export the module lacks.
 constexpr std::int32_t ProcedureNotFound = static_cast<std::int32_t>(0x8007007F);
 
-std::optional<std::string> Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
-}
-
-fs::path HomeDirectory()
-{
-    if (const auto home = Environment("HOME"); home && !home->empty())
-        return PathFromUtf8(*home);
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? fs::path(entry->pw_dir) : fs::path();
-}
-
 // $USER, or the user database's name for this process when it is unset (as
 // in a service or a cron job).
 std::optional<std::string> LoginName()
 {
-    if (const auto user = Environment("USER"); user && !user->empty())
+    if (const auto user = EnvironmentVariable("USER"); user && !user->empty())
         return user;
     const passwd* entry = getpwuid(getuid());
     if (entry && entry->pw_name && *entry->pw_name)
@@ -79,7 +65,7 @@ std::wstring LocaleNameFromEnvironment()
 {
     std::string locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const auto value = Environment(variable); value && !value->empty())
+        if (const auto value = EnvironmentVariable(variable); value && !value->empty())
         {
             locale = *value;
             break;
@@ -146,9 +132,9 @@ ModuleLoad LoadDll(const fs::path& path)
 class PosixPlatform : public Platform
 {
 public:
-    PosixPlatform()
-        : m_home(HomeDirectory()),
-          m_prefix(posix::SelectWinePrefix(Environment("WINEPREFIX"), m_home), WindowsUserNames()),
+    explicit PosixPlatform(fs::path prefixFolder)
+        : m_home(posix::HomeFolder()),
+          m_prefix(std::move(prefixFolder), WindowsUserNames()),
           m_localeName(LocaleNameFromEnvironment())
     {
     }
@@ -167,7 +153,7 @@ public:
         return std::move(value->data);
     }
 
-    std::vector<fs::path> SteamFolders() const override { return SteamFoldersInHome(m_home); }
+    std::vector<fs::path> SteamFolders() const override { return posix::SteamFoldersInHome(m_home); }
 
     std::uint32_t LogicalDriveMask() const override { return m_prefix.DriveMask(); }
 
@@ -261,9 +247,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform> CreateNativePlatform()
+std::unique_ptr<Platform> CreatePosixPlatform(fs::path prefixFolder)
 {
-    return std::make_unique<PosixPlatform>();
+    return std::make_unique<PosixPlatform>(std::move(prefixFolder));
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@
 namespace platform
 {
 
-std::optional<ProductVersion> Platform::ReadProductVersion(const std::filesystem::path& path) const
+std::optional<ProductVersion> FileSystem::ReadProductVersion(const std::filesystem::path& path) const
 {
     auto read = posix::ReadRegularFile(path, posix::MaxPeFileBytes);
     if (read.status != posix::FileReadStatus::Read)

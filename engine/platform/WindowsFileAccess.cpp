@@ -7,7 +7,7 @@
 namespace platform
 {
 
-bool Platform::IsWritableFile(const std::filesystem::path& path) const
+bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)

@@ -319,7 +319,7 @@ const char* const TextLineBreak = "\r\n";
 
 // The standard library here does not see symbolic links or junctions; the
 // reparse-point attribute marks both.
-bool Platform::IsLink(const fs::path& path) const
+bool FileSystem::IsLink(const fs::path& path) const
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -327,7 +327,7 @@ bool Platform::IsLink(const fs::path& path) const
 
 // The standard library here cannot read the status of an NTFS stream
 // ("file:stream"); the Win32 calls take such paths as they take files.
-bool Platform::Exists(const fs::path& path) const
+bool FileSystem::Exists(const fs::path& path) const
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -343,7 +343,7 @@ bool Platform::Exists(const fs::path& path) const
     return true;
 }
 
-bool Platform::RemoveFile(const fs::path& path) const
+bool FileSystem::RemoveFile(const fs::path& path) const
 {
     chosen::ForgetOpenFolders(path); // a folder removed is not worked in again; an open handle would keep it
     Located at;
@@ -364,7 +364,7 @@ bool Platform::RemoveFile(const fs::path& path) const
     return RemoveLocated(at, path);
 }
 
-std::vector<fs::path> Platform::FolderEntries(const fs::path& path) const
+std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
 {
     std::shared_ptr<const OwnedHandle> folder;
     if (const auto below = chosen::Split(path))
@@ -404,7 +404,7 @@ std::vector<fs::path> Platform::FolderEntries(const fs::path& path) const
     }
 }
 
-bool Platform::CreateFolders(const fs::path& path) const
+bool FileSystem::CreateFolders(const fs::path& path) const
 {
     const auto below = chosen::Split(path);
     if (!below)
@@ -414,7 +414,7 @@ bool Platform::CreateFolders(const fs::path& path) const
     return created;
 }
 
-EntryKind Platform::KindOf(const fs::path& path) const
+EntryKind FileSystem::KindOf(const fs::path& path) const
 {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     if (chosen::Split(path))
@@ -456,7 +456,7 @@ EntryKind Platform::KindOf(const fs::path& path) const
     return EntryKind::File;
 }
 
-std::optional<std::string> Platform::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
+std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
 {
     // Only files on a disk: a named pipe or a device is not opened for reading
     // at all, and the size is judged on the opened file.
@@ -586,15 +586,15 @@ void RenameTo(const OwnedHandle& file, const Located& at, const fs::path& from, 
 }
 } // namespace
 
-void Platform::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
+void FileSystem::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
 {
     const OwnedHandle output = CopyIntoNewFile(source, Locate(newFile, "write"), newFile, GENERIC_WRITE);
     if (flush)
         Flush(output, newFile);
 }
 
-void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes,
-                            std::optional<fs::perms> permissions) const
+void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
+                              std::optional<fs::perms> permissions) const
 {
     const OwnedHandle output = CreateNewFile(Locate(newFile, "write"), newFile, GENERIC_WRITE);
     WriteAll(output, bytes.data(), static_cast<DWORD>(bytes.size()), newFile);
@@ -608,7 +608,7 @@ void Platform::WriteNewFile(const fs::path& newFile, const std::string& bytes,
     Flush(output, newFile);
 }
 
-void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
+void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
     const Located source = Locate(from, "rename");
     // Write access lets the rename be flushed through the file's handle; a
@@ -628,8 +628,8 @@ void Platform::RenameOver(const fs::path& from, const fs::path& to, bool flush) 
 // the new file is opened once, for writing and renaming, relative to its
 // folder's open handle: two opens, two closes and the rename for each file
 // copied.
-void Platform::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
-                                      const fs::path& destination) const
+void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+                                        const fs::path& destination) const
 {
     const Located at = Locate(newFile, "write");
     const OwnedHandle output = CopyIntoNewFile(source, at, newFile, GENERIC_WRITE | DELETE);

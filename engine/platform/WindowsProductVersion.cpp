@@ -60,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> VersionResourceOf(const std::filesystem
 }
 } // namespace
 
-std::optional<ProductVersion> Platform::ReadProductVersion(const std::filesystem::path& path) const
+std::optional<ProductVersion> FileSystem::ReadProductVersion(const std::filesystem::path& path) const
 {
     const auto resource = VersionResourceOf(path);
     if (!resource)

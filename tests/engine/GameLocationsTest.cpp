@@ -373,6 +373,29 @@ TEST_F(GameDiscoveryFallbacks, AFoundSteamFolderWithoutTheGameGivesWayToTheNextO
     EXPECT_EQ(FindGameDirectoryInSteamLibraries(), GameInLibrary());
 }
 
+// Steam's files come through the platform, as every file from outside does:
+// what it serves counts, and what it cannot read is no file, whatever the disk holds.
+TEST_F(GameDiscoveryFallbacks, SteamFilesAreReadThroughThePlatform)
+{
+    const fs::path servedSteam = temp / "ServedSteam"; // its files are on no disk
+    const fs::path servedLibrary = temp / "ServedLibrary";
+    const fs::path servedGame = servedLibrary / "steamapps" / "common" / "The Sims 4";
+    MakeGame(servedGame);
+    const std::string manifestName = "appmanifest_" + std::string(GameSteamAppId) + ".acf";
+    platform->servedFiles = {
+        {servedSteam / "steamapps" / "libraryfolders.vdf",
+         LibraryFoldersText({{servedSteam, {}}, {servedLibrary, {GameSteamAppId}}})},
+        {servedLibrary / "steamapps" / manifestName,
+         ManifestText(GameSteamAppId, "\t\"installdir\"\t\t\"The Sims 4\"\n")},
+        {steam / "steamapps" / "libraryfolders.vdf", std::nullopt}, // on the disk, it leads to the game
+    };
+    platform->steamFolders = {servedSteam};
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), servedGame);
+
+    platform->steamFolders = {steam};
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), std::nullopt);
+}
+
 TEST_F(GameDiscoveryFallbacks, SteamFilesThatLeadToNoGameLeaveItToTheDrives)
 {
     const std::string listing = LibraryFoldersText({{steam, {"70"}}, {library, {"70", GameSteamAppId}}});

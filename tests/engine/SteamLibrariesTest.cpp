@@ -12,6 +12,7 @@
 #include "SteamTree.h"
 #include "SteamVdf.h"
 #include "TempDir.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,12 @@ namespace
 {
 const std::string GameAppId = "1222670";
 const std::string OtherAppId = "70";
+
+// What the engine reads Steam's files through: the current platform.
+const platform::FileSystem& Files()
+{
+    return platform::CurrentPlatform();
+}
 
 std::vector<fs::path> Folders(const std::vector<SteamLibrary>& libraries)
 {
@@ -57,8 +64,8 @@ TEST_F(SteamLibrariesTest, FindsTheGameInTheSecondLibrary)
 {
     MakeTwoLibrariesWithTheGameInTheSecond();
 
-    EXPECT_EQ(Folders(ReadSteamLibraries(steam)), (std::vector<fs::path>{steam, second}));
-    const auto found = FindSteamAppFolders({steam}, GameAppId);
+    EXPECT_EQ(Folders(ReadSteamLibraries(Files(), steam)), (std::vector<fs::path>{steam, second}));
+    const auto found = FindSteamAppFolders(Files(), {steam}, GameAppId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].library, second);
     EXPECT_EQ(found[0].folder, GameIn(second));
@@ -70,7 +77,7 @@ TEST_F(SteamLibrariesTest, ALibraryWhoseListLeavesTheGameOutIsNotLookedInto)
     MakeTwoLibrariesWithTheGameInTheSecond();
     WriteManifest(steam, GameAppId, "Left Over"); // the list says the Steam folder does not hold the game
 
-    const auto found = FindSteamAppFolders({steam}, GameAppId);
+    const auto found = FindSteamAppFolders(Files(), {steam}, GameAppId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].folder, GameIn(second));
 }
@@ -83,12 +90,12 @@ TEST_F(SteamLibrariesTest, TheSteamFolderComesFirstAndEachLibraryOnce)
     WriteLibraryFolders(steam, LibraryFoldersText({{second, {}}, {temp / "steam-link", {GameAppId}}, {second, {}}}));
     WriteManifest(steam, GameAppId, "The Sims 4");
 
-    const auto libraries = ReadSteamLibraries(steam);
+    const auto libraries = ReadSteamLibraries(Files(), steam);
     ASSERT_EQ(Folders(libraries), (std::vector<fs::path>{steam, second}));
     // The Steam folder takes the app list of its own entry.
     ASSERT_TRUE(libraries[0].apps);
     EXPECT_EQ(*libraries[0].apps, std::vector<std::string>{GameAppId});
-    ASSERT_EQ(FindSteamAppFolders({steam}, GameAppId).size(), 1u);
+    ASSERT_EQ(FindSteamAppFolders(Files(), {steam}, GameAppId).size(), 1u);
 }
 
 TEST_F(SteamLibrariesTest, WithoutAUsableLibraryListOnlyTheSteamFolderCounts)
@@ -110,11 +117,11 @@ TEST_F(SteamLibrariesTest, WithoutAUsableLibraryListOnlyTheSteamFolderCounts)
         if (!text.empty())
             WriteLibraryFolders(steam, text);
 
-        const auto libraries = ReadSteamLibraries(steam);
+        const auto libraries = ReadSteamLibraries(Files(), steam);
         ASSERT_EQ(Folders(libraries), std::vector<fs::path>{steam});
         EXPECT_FALSE(libraries[0].apps);
         // With nothing listed, the Steam folder's manifest decides.
-        const auto found = FindSteamAppFolders({steam}, GameAppId);
+        const auto found = FindSteamAppFolders(Files(), {steam}, GameAppId);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].folder, GameIn(steam));
     }
@@ -127,7 +134,7 @@ TEST_F(SteamLibrariesTest, ALibraryListTooLargeToReadIsIgnored)
     WriteLibraryFolders(steam, listing);
     WriteManifest(second, GameAppId, "The Sims 4");
 
-    EXPECT_EQ(Folders(ReadSteamLibraries(steam)), std::vector<fs::path>{steam});
+    EXPECT_EQ(Folders(ReadSteamLibraries(Files(), steam)), std::vector<fs::path>{steam});
 }
 
 #ifndef _WIN32
@@ -137,7 +144,7 @@ TEST_F(SteamLibrariesTest, AHugeLibraryListIsNotLoaded)
     WriteLibraryFolders(steam, LibraryFoldersText({{second, {GameAppId}}}));
     fs::resize_file(steam / "steamapps" / "libraryfolders.vdf", std::uintmax_t{1} << 40);
 
-    EXPECT_EQ(Folders(ReadSteamLibraries(steam)), std::vector<fs::path>{steam});
+    EXPECT_EQ(Folders(ReadSteamLibraries(Files(), steam)), std::vector<fs::path>{steam});
 }
 
 TEST_F(SteamLibrariesTest, APipeInPlaceOfTheLibraryListIsNotOpened)
@@ -146,8 +153,8 @@ TEST_F(SteamLibrariesTest, APipeInPlaceOfTheLibraryListIsNotOpened)
     ASSERT_EQ(mkfifo((steam / "steamapps" / "libraryfolders.vdf").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((steam / "steamapps" / ("appmanifest_" + GameAppId + ".acf")).c_str(), 0600), 0);
 
-    EXPECT_EQ(Folders(ReadSteamLibraries(steam)), std::vector<fs::path>{steam});
-    EXPECT_TRUE(FindSteamAppFolders({steam}, GameAppId).empty());
+    EXPECT_EQ(Folders(ReadSteamLibraries(Files(), steam)), std::vector<fs::path>{steam});
+    EXPECT_TRUE(FindSteamAppFolders(Files(), {steam}, GameAppId).empty());
 }
 #endif
 
@@ -157,7 +164,7 @@ TEST_F(SteamLibrariesTest, OnlyAbsoluteLibraryPathsCount)
     WriteLibraryFolders(steam, "\"libraryfolders\" { \"0\" { \"path\" \"" + relative +
                                    "\" } \"1\" { \"path\" \"\" } \"2\" { \"apps\" { } } \"3\" " +
                                    "{ \"path\" " + VdfString(second) + " } }");
-    EXPECT_EQ(Folders(ReadSteamLibraries(steam)), (std::vector<fs::path>{steam, second}));
+    EXPECT_EQ(Folders(ReadSteamLibraries(Files(), steam)), (std::vector<fs::path>{steam, second}));
 }
 
 TEST_F(SteamLibrariesTest, ReadsTheOlderListWithoutAppLists)
@@ -168,10 +175,10 @@ TEST_F(SteamLibrariesTest, ReadsTheOlderListWithoutAppLists)
                                    VdfString(second) + "\n}\n");
     WriteManifest(second, GameAppId, "The Sims 4");
 
-    const auto libraries = ReadSteamLibraries(steam);
+    const auto libraries = ReadSteamLibraries(Files(), steam);
     ASSERT_EQ(Folders(libraries), (std::vector<fs::path>{steam, second}));
     EXPECT_FALSE(libraries[1].apps);
-    const auto found = FindSteamAppFolders({steam}, GameAppId);
+    const auto found = FindSteamAppFolders(Files(), {steam}, GameAppId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].folder, GameIn(second));
 }
@@ -203,9 +210,9 @@ TEST_F(SteamLibrariesTest, AManifestMustNameOnePlainFolder)
         SCOPED_TRACE(name);
         WriteFile(steam / "steamapps" / ("appmanifest_" + GameAppId + ".acf"), text);
 
-        EXPECT_FALSE(ReadSteamAppFolder(steam, GameAppId));
+        EXPECT_FALSE(ReadSteamAppFolder(Files(), steam, GameAppId));
         // The library is skipped; the next one that holds the game still counts.
-        const auto found = FindSteamAppFolders({steam}, GameAppId);
+        const auto found = FindSteamAppFolders(Files(), {steam}, GameAppId);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].folder, GameIn(second));
     }
@@ -218,9 +225,9 @@ TEST_F(SteamLibrariesTest, AnAppIdThatIsNotANumberFindsNothing)
     WriteFile(steam / "x.acf", "\"AppState\" { \"installdir\" \"Elsewhere\" }");
     WriteLibraryFolders(steam, LibraryFoldersText({{steam, {"1/../../x"}}}));
 
-    EXPECT_FALSE(ReadSteamAppFolder(steam, "1/../../x"));
-    EXPECT_TRUE(FindSteamAppFolders({steam}, "1/../../x").empty());
-    EXPECT_FALSE(ReadSteamAppFolder(steam, ""));
+    EXPECT_FALSE(ReadSteamAppFolder(Files(), steam, "1/../../x"));
+    EXPECT_TRUE(FindSteamAppFolders(Files(), {steam}, "1/../../x").empty());
+    EXPECT_FALSE(ReadSteamAppFolder(Files(), steam, ""));
 }
 
 TEST_F(SteamLibrariesTest, ALibraryListedByTwoSteamFoldersIsReportedOnce)
@@ -229,43 +236,7 @@ TEST_F(SteamLibrariesTest, ALibraryListedByTwoSteamFoldersIsReportedOnce)
     MakeTwoLibrariesWithTheGameInTheSecond();
     WriteLibraryFolders(flatpakSteam, LibraryFoldersText({{flatpakSteam, {}}, {second, {GameAppId}}}));
 
-    const auto found = FindSteamAppFolders({steam, flatpakSteam}, GameAppId);
+    const auto found = FindSteamAppFolders(Files(), {steam, flatpakSteam}, GameAppId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].library, second);
-}
-
-TEST(SteamFoldersInHomeTest, FindsExistingSteamFoldersInOrderOnce)
-{
-    TempDir home;
-    const fs::path native = home / ".local" / "share" / "Steam";
-    const fs::path flatpak = home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam";
-    EXPECT_TRUE(SteamFoldersInHome(home.path()).empty());
-
-    fs::create_directories(flatpak);
-    EXPECT_EQ(SteamFoldersInHome(home.path()), std::vector<fs::path>{flatpak});
-
-    // ~/.steam/steam links to the native folder: the link is tried first, the folder not again.
-    fs::create_directories(native);
-    fs::create_directories(home / ".steam");
-    if (!MakeLink(native, home / ".steam" / "steam", true))
-        GTEST_SKIP() << "this system cannot make a link to a folder";
-    EXPECT_EQ(SteamFoldersInHome(home.path()), (std::vector<fs::path>{home / ".steam" / "steam", flatpak}));
-
-    // A link left dangling by an uninstalled Steam is no Steam folder.
-    fs::remove_all(native);
-    EXPECT_EQ(SteamFoldersInHome(home.path()), std::vector<fs::path>{flatpak});
-}
-
-TEST(SteamFoldersInHomeTest, FindsTheGameInAFlatpakSteam)
-{
-    TempDir home;
-    const fs::path flatpak = home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam";
-    const fs::path card = home / "media" / "sdcard";
-    WriteLibraryFolders(flatpak, LibraryFoldersText({{flatpak, {}}, {card, {GameAppId}}}));
-    WriteManifest(card, GameAppId, "The Sims 4");
-
-    const auto found = FindSteamAppFolders(SteamFoldersInHome(home.path()), GameAppId);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].folder, card / "steamapps" / "common" / "The Sims 4");
-    EXPECT_EQ(SteamProtonPrefix(found[0].library, GameAppId), card / "steamapps" / "compatdata" / GameAppId / "pfx");
 }

@@ -54,6 +54,9 @@ public:
     // Version resources by path; a path not listed is read from the file itself.
     std::map<std::filesystem::path, std::optional<platform::ProductVersion>> productVersions;
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
+    // What ReadSmallFile reads at a path in place of the disk (nothing: the file
+    // cannot be read); a path not listed is read from the disk.
+    std::map<std::filesystem::path, std::optional<std::string>> servedFiles;
     // Wine's load-order setting of the one program and DLL the engine asks
     // about: none where no Wine runs the game. Sets and removals change it.
     mutable std::optional<platform::WineDllOverride> wineOverride;
@@ -105,6 +108,16 @@ public:
         if (answer == productVersions.end())
             return platform::Platform::ReadProductVersion(path);
         return answer->second;
+    }
+
+    std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::uintmax_t maxBytes) const override
+    {
+        const auto served = servedFiles.find(path);
+        if (served == servedFiles.end())
+            return platform::Platform::ReadSmallFile(path, maxBytes);
+        if (served->second && served->second->size() > maxBytes)
+            return std::nullopt;
+        return served->second;
     }
 
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return locale; }

@@ -6,9 +6,7 @@
 #include <utility>
 
 #include "AsciiText.h"
-#include "GameLocations.h"
 #include "PathText.h"
-#include "SteamLibraries.h"
 #include "Utf16Text.h"
 #include "platform/posix/WineRegistry.h"
 
@@ -163,22 +161,6 @@ constexpr char16_t ShellFoldersKey[] = u"Software\\Microsoft\\Windows\\CurrentVe
 constexpr char16_t UserShellFoldersKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 } // namespace
-
-fs::path SelectWinePrefix(const std::optional<std::string>& winePrefix, const fs::path& home)
-{
-    if (winePrefix && !winePrefix->empty())
-        return PathFromUtf8(*winePrefix);
-    const auto steamFolders = SteamFoldersInHome(home);
-    // Steam makes the prefix in the library that holds the game; one left in
-    // another library by a game since moved is not the one in use.
-    for (const auto& game : FindSteamAppFolders(steamFolders, GameSteamAppId))
-        if (const auto prefix = SteamProtonPrefix(game.library, GameSteamAppId); IsDirectory(prefix))
-            return prefix;
-    for (const auto& steam : steamFolders)
-        if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); IsDirectory(prefix))
-            return prefix;
-    return home / ".wine";
-}
 
 WinePrefix::WinePrefix(fs::path root, std::vector<std::string> userNames)
     : m_root(std::move(root)), m_userNames(std::move(userNames))

@@ -11,13 +11,6 @@
 namespace platform::posix
 {
 
-// The prefix to use: winePrefix when set and not empty; else the game's Proton
-// prefix, looked for first in the Steam libraries that hold the game (another
-// disk, a Steam Deck's SD card), then in the Steam folders below home; else
-// ~/.wine.
-std::filesystem::path SelectWinePrefix(const std::optional<std::string>& winePrefix,
-                                       const std::filesystem::path& home);
-
 class WinePrefix
 {
 public:
