@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -233,10 +233,15 @@ enum class BackupMethod { Move, Copy };
 
 // An older backup is never replaced: it moves to the first free numbered name
 // (".backup.1", ".backup.2", ...), so the newest backup keeps the plain name.
+// Its folder is listed first: a folder on the way that another program has
+// made a link is refused there, and the names the folder holds bound the
+// search, where a link would answer every name as taken and the search would
+// never end.
 void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
 {
+    const std::size_t entries = System().FolderEntries(backup.parent_path()).size();
     const std::string base = PathToUtf8(backup) + ".";
-    for (unsigned long number = 1;; ++number)
+    for (std::size_t number = 1; number <= entries + 1; ++number)
     {
         const fs::path older = PathFromUtf8(base + std::to_string(number));
         if (System().KindOf(older) != platform::EntryKind::Missing)
@@ -245,6 +250,7 @@ void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
         logger->Info("Kept the older backup as ", Quote(older));
         return;
     }
+    throw InstallError("Unable to keep the older backup " + Quote(backup) + ": every numbered name is taken");
 }
 
 void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, InstallLogger* logger)

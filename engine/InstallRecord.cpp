@@ -1,7 +1,7 @@
 #include "InstallRecord.h"
 
-#include "FileReplacement.h"
 #include "Sha256.h"
+#include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
 namespace engine

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "FileReplacement.h"
 #include "PathText.h"
 #include "Utf16Text.h"
+#include "platform/FileReplacement.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
 #include "platform/posix/SteamFolders.h"

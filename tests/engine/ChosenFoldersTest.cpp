@@ -9,7 +9,9 @@
 #include <iostream>
 #include <map>
 
+#include "FileOperations.h"
 #include "MakeLink.h"
+#include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/Platform.h"
@@ -107,6 +109,23 @@ TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
         }
     }
     EXPECT_EQ(Native().KindOf(mod / L"a.package"), platform::EntryKind::Link);
+    EXPECT_EQ(Snapshot(outside), before);
+}
+
+// A file below the link whose backup name is taken there: backing it up is
+// refused, without renaming anything outside, where the search for a free
+// numbered name would find every name taken and never end.
+TEST_F(ChosenFolderTree, ABackupBelowALinkWhereAFolderWasIsRefused)
+{
+    const platform::ChosenFolders chosen({root});
+    fs::remove_all(mod);
+    WriteFile(outside / L"a.package.backup", "the user's older");
+    if (!MakeFolderLink(outside, mod))
+        GTEST_SKIP() << "this system cannot make a link to a folder";
+    const auto before = Snapshot(outside);
+
+    RecordingLogger log;
+    EXPECT_THROW(BackupFile(mod / L"a.package", FileOpFlags::None, &log), platform::LinkOnTheWayError);
     EXPECT_EQ(Snapshot(outside), before);
 }
 

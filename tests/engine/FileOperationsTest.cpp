@@ -6,12 +6,12 @@
 #include <system_error>
 
 #include "FileOperations.h"
-#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "platform/FileReplacement.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "FileReplacement.h"
 #include "ProcedureSandbox.h"
+#include "platform/FileReplacement.h"
 
 using ProceduresTest = ProcedureSandbox;
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "FakeD3D11.h"
-#include "FileReplacement.h"
 #include "InstallLogger.h"
 #include "MakeLink.h"
 #include "PathText.h"
@@ -19,6 +18,7 @@
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
+#include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
