@@ -17,7 +17,7 @@ installer=$2
 stand_in=$3
 demo_dll=$4
 source "$(dirname "$0")/../gui/script-checks.sh"
-source "$(dirname "$0")/unattended-checks.sh"
+source "$(dirname "$0")/unattended-scenarios.sh" # runs_with
 
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   echo "skipped: Wine is not installed"
