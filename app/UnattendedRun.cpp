@@ -39,11 +39,6 @@ DirectoryTexts TextsOf(ModDirectory directory)
     return {"Sims 4 documents directory", "--documents-dir"};
 }
 
-std::string Quoted(const fs::path& path)
-{
-    return '"' + PathToUtf8(path) + '"';
-}
-
 // The steps' questions answered without a window: each is told in the log,
 // and a question that would let the run go on is answered by --yes. A check
 // that raises is logged as an error, as the wizard shows it, and the run goes
@@ -77,11 +72,11 @@ public:
         const DirectoryTexts texts = TextsOf(directory);
         if (!m_yes)
         {
-            m_log.Error(Quoted(path), " does not appear to be a valid ", texts.name,
+            m_log.Error(Quote(path), " does not appear to be a valid ", texts.name,
                         ". Stopping; run again with --yes to use it anyway.");
             return false;
         }
-        m_log.Warning(Quoted(path), " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
+        m_log.Warning(Quote(path), " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
         return true;
     }
 
@@ -127,7 +122,7 @@ ChosenDirectory Choose(ModDirectory directory, const std::optional<fs::path>& gi
     }
     if (!Checked([&] { return platform::CurrentPlatform().Exists(*given); }, false, questions))
     {
-        log.Error("The ", TextsOf(directory).name, ' ', Quoted(*given), " does not exist.");
+        log.Error("The ", TextsOf(directory).name, ' ', Quote(*given), " does not exist.");
         return {};
     }
     if (!AcceptDirectory(directory, *given, questions))
@@ -189,7 +184,7 @@ int RunUnattended(const std::vector<std::string>& arguments, std::ostream& out, 
     ConsoleLogger log(out);
     if (command.settings.logFile && !log.OpenLogFile(*command.settings.logFile))
     {
-        errors << "error: The log file \"" << PathToUtf8(*command.settings.logFile) << "\" cannot be written."
+        errors << "error: The log file " << Quote(*command.settings.logFile) << " cannot be written."
                << std::endl;
         return BadUsage;
     }

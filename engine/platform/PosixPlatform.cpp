@@ -236,7 +236,7 @@ private:
         if (!text)
             throw std::runtime_error("Wine's registry file \"" + PathToUtf8(file) + "\" cannot be read");
         if (!posix::IsRegistryFileText(*text))
-            throw std::runtime_error("\"" + PathToUtf8(file) + "\" is not a registry file of Wine's");
+            throw std::runtime_error(Quote(file) + " is not a registry file of Wine's");
         return std::move(*text);
     }
 
