@@ -12,6 +12,17 @@ namespace
 {
 enum class Wizard { None, Install, Uninstall };
 
+// How the usage text writes a short option: after the first of the parser's
+// switch characters, which on Windows is '/'.
+std::string ShortOption(char name)
+{
+#ifdef __WINDOWS__
+    return {'/', name};
+#else
+    return {'-', name};
+#endif
+}
+
 struct ModeCase
 {
     const char* commandLine;
@@ -132,8 +143,8 @@ TEST(CommandLine, DeclaresModeAndSimulateAfterTheToolkitsOwnEntries)
     TheInstaller().OnInitCmdLine(parser);
     const std::string usage = Utf8(parser.GetUsageString());
     const auto help = usage.find("--help");
-    const auto mode = usage.find("-m, --mode=<str>");
-    const auto simulate = usage.find("-s, --simulate");
+    const auto mode = usage.find(ShortOption('m') + ", --mode=<str>");
+    const auto simulate = usage.find(ShortOption('s') + ", --simulate");
     ASSERT_NE(help, std::string::npos) << usage;
     ASSERT_NE(mode, std::string::npos) << usage;
     ASSERT_NE(simulate, std::string::npos) << usage;
@@ -151,7 +162,7 @@ TEST(CommandLine, UsageListsTheOptionsOfARunWithoutAWindowAfterTheWizardsOwn)
     wxCmdLineParser parser(wxString("--help"));
     TheInstaller().OnInitCmdLine(parser);
     const std::string usage = Utf8(parser.GetUsageString());
-    std::size_t previous = usage.find("-s, --simulate");
+    std::size_t previous = usage.find(ShortOption('s') + ", --simulate");
     ASSERT_NE(previous, std::string::npos) << usage;
     for (const char* const option : {"--unattended", "--game-dir=<str>", "--documents-dir=<str>", "--keep-options",
                                      "--yes", "--log=<str>"})

@@ -6,6 +6,7 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 
 namespace
 {
@@ -39,9 +40,12 @@ int RunGuiTests(int argc, char** argv, wxApp* app)
     if (!wxEntryStart(argc, argv))
         return 2;
     wxSetAssertHandler(FailOnAssert);
-    // The toolkit's own error reports go to the terminal instead of message
-    // boxes that no test expects.
+    // The toolkit's own error reports, and what the program prints (its usage
+    // text), go to the terminal instead of message boxes that no test
+    // expects. On Windows the toolkit prints into a system message box unless
+    // it can attach to its parent's console, and no modal hook answers that.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
     UnexpectedModalHook fallback;
     fallback.Register();

@@ -9,8 +9,11 @@
 #include <string>
 #include <type_traits>
 
-#include "GameSandbox.h"
+#include "ScopedEnvironment.h"
+#include "ScopedPlatform.h"
+#include "TempDir.h"
 #include "UnattendedRun.h"
+#include "WinePrefixSandbox.h"
 #include "WizardTesting.h"
 
 namespace fs = std::filesystem;

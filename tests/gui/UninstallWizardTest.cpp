@@ -73,7 +73,7 @@ TEST_F(UninstallWizardTest, MessageTextsAreShownAsWritten)
 {
     Build(0);
     fs::remove_all(sandbox->DocumentsDirectory());
-    fs::remove(sandbox->Prefix() / "system.reg");
+    sandbox->UnregisterGame();
     fs::remove_all(sandbox->GameDirectory());
     ShownMessage game, documents;
     wxTEST_DIALOG(PressNext(wizard.get()), ExpectMessage("Can't Find Install Directory", wxID_OK, &game),

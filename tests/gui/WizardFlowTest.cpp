@@ -240,13 +240,13 @@ TYPED_TEST(WizardFlowTest, ValidityTestThatRaisesIsShownAndCountsAsInvalid)
 {
     this->Build();
     this->EnterDirectories(); // asks nothing
-    // A name longer than the system allows makes the existence test fail.
-    const fs::path unusable = this->sandbox->Root() / std::string(300, 'x');
+    // A folder the system cannot look into: the existence test raises.
+    const UntestableFolder unusable = this->sandbox->FolderThatCannotBeTested();
     ShownMessage failure;
-    wxTEST_DIALOG(Click(this->wizard->m_installDirButton), wxExpectModal<wxDirDialog>(this->Text(unusable)),
+    wxTEST_DIALOG(Click(this->wizard->m_installDirButton), wxExpectModal<wxDirDialog>(this->Text(unusable.path)),
                   ExpectMessage(EngineError, wxID_OK, &failure), ExpectMessage(GameInvalid, wxID_YES));
-    EXPECT_NE(Utf8(failure.message).find("File name too long"), std::string::npos) << Utf8(failure.message);
-    EXPECT_EQ(FieldText(this->wizard->m_installDirText), unusable.u8string());
+    EXPECT_NE(Utf8(failure.message).find(unusable.error), std::string::npos) << Utf8(failure.message);
+    EXPECT_EQ(FieldText(this->wizard->m_installDirText), unusable.path.u8string());
 }
 
 TYPED_TEST(WizardFlowTest, NoToTheFinalQuestionStaysOnTheDirectoriesPage)
