@@ -10,6 +10,7 @@
 #include "PreRunSteps.h"
 #include "Procedures.h"
 #include "UnattendedCommandLine.h"
+#include "WinePrefixOfRun.h"
 #include "platform/Platform.h"
 
 namespace
@@ -92,6 +93,20 @@ public:
         return false;
     }
 
+    bool UseTwoWinePrefixes(const fs::path& gamePrefix, const fs::path& documentsPrefix) override
+    {
+        const std::string both = "The Sims 4 installation directory and documents directory are in two different "
+                                 "Wine prefixes, " +
+                                 Quote(gamePrefix) + " and " + Quote(documentsPrefix);
+        if (!m_yes)
+        {
+            m_log.Error(both, ". Stopping; run again with --yes to use them anyway.");
+            return false;
+        }
+        m_log.Warning(both, "; using them anyway (--yes).");
+        return true;
+    }
+
 private:
     const bool m_yes;
     InstallLogger& m_log;
@@ -136,6 +151,12 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
     const Procedure procedure =
         settings.mode == UnattendedSettings::Mode::Install ? Procedure::Install : Procedure::Uninstall;
     UnattendedQuestions questions(settings.yes, log);
+    // Everything bound to a Wine prefix, the Direct3D 11 check first, asks
+    // the one that holds the game.
+    WinePrefixOfRun prefix;
+    prefix.FollowGame(settings.gameDirectory);
+    for (const std::string& note : prefix.Notes())
+        log.LogInfo(note);
     if (!SystemReady(procedure, questions))
         return ProcedureFailed;
 
@@ -145,6 +166,8 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
     if (game.choice == Choice::NotFound || documents.choice == Choice::NotFound)
         return BadUsage;
     if (game.choice == Choice::Declined || documents.choice == Choice::Declined)
+        return ProcedureFailed;
+    if (!OneWinePrefix(game.path, documents.path, questions))
         return ProcedureFailed;
 
     if (!NothingRunning(game.path, questions))

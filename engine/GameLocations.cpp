@@ -67,9 +67,8 @@ bool IsReadableGameDirectory(const fs::path& directory)
 
 // The game's registry value in view as a path on this machine: empty text is an
 // empty path, as it was stored; text that names no folder here is not found.
-std::optional<fs::path> RegistryValueDirectory(platform::RegistryView view)
+std::optional<fs::path> RegistryValueDirectory(const platform::Platform& system, platform::RegistryView view)
 {
-    const auto& system = platform::CurrentPlatform();
     const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
                                                        RegistryValueBufferBytes, view);
     if (!data)
@@ -150,12 +149,20 @@ std::optional<fs::path> FindGameDirectory()
 
 std::optional<fs::path> FindGameDirectoryInRegistry()
 {
-    return RegistryValueDirectory(platform::RegistryView::Native);
+    return RegistryValueDirectory(platform::CurrentPlatform(), platform::RegistryView::Native);
 }
 
 std::optional<fs::path> FindGameDirectoryIn32BitRegistryView()
 {
-    return IfItHoldsTheGame(RegistryValueDirectory(platform::RegistryView::Wow32));
+    return IfItHoldsTheGame(RegistryValueDirectory(platform::CurrentPlatform(), platform::RegistryView::Wow32));
+}
+
+std::optional<fs::path> RegisteredGameDirectory(const platform::Platform& system)
+{
+    for (const auto view : {platform::RegistryView::Native, platform::RegistryView::Wow32})
+        if (auto directory = IfItHoldsTheGame(RegistryValueDirectory(system, view)))
+            return directory;
+    return std::nullopt;
 }
 
 std::optional<fs::path> FindGameDirectoryInSteamLibraries()

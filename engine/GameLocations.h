@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // Where the game keeps its executable below its installation directory.
 // Written with the platform's own separator, so it reads "Game\Bin\" on Windows.
 extern const std::filesystem::path GameBinSubdirectory;
@@ -47,6 +49,10 @@ std::optional<std::filesystem::path> FindGameDirectoryInRegistry();
 // The registry value where the 32-bit launchers of the game wrote it, when it
 // names a folder that holds the game.
 std::optional<std::filesystem::path> FindGameDirectoryIn32BitRegistryView();
+// The folder the registry value names in system's native view, else in its
+// 32-bit one, when it holds the game: whether the registry that system reads
+// (a Wine prefix's) belongs to an installed game.
+std::optional<std::filesystem::path> RegisteredGameDirectory(const platform::Platform& system);
 // The game's folder in the first of Steam's libraries that holds the game.
 std::optional<std::filesystem::path> FindGameDirectoryInSteamLibraries();
 std::optional<std::filesystem::path> FindGameDirectoryOnDrives();

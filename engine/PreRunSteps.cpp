@@ -3,6 +3,7 @@
 #include "GameLocations.h"
 #include "PlatformChecks.h"
 #include "RunningGame.h"
+#include "WinePrefixOfRun.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,15 @@ bool AcceptDirectory(ModDirectory directory, const fs::path& path, PreRunQuestio
 {
     const auto isValid = RulesOf(directory).isValid;
     return Checked([&] { return isValid(path); }, false, questions) || questions.UseDoubtfulDirectory(directory, path);
+}
+
+bool OneWinePrefix(const fs::path& gameDirectory, const fs::path& documentsDirectory, PreRunQuestions& questions)
+{
+    const auto gamePrefix = WinePrefixHolding(gameDirectory);
+    const auto documentsPrefix = WinePrefixHolding(documentsDirectory);
+    if (!gamePrefix || !documentsPrefix || IsSameWinePrefix(*gamePrefix, *documentsPrefix))
+        return true;
+    return questions.UseTwoWinePrefixes(*gamePrefix, *documentsPrefix);
 }
 
 bool NothingRunning(const fs::path& gameDirectory, PreRunQuestions& questions)

@@ -6,7 +6,9 @@
 
 // The steps both front-ends take before a procedure, in this order: the
 // Direct3D 11 check (install only), each directory detected or given and
-// checked, the game and Wine in its prefix not running. The wizard takes
+// checked, both in one Wine prefix, the game and Wine in its prefix not
+// running. Off Windows the Wine prefix is settled before them all
+// (WinePrefixOfRun), from the game folder taken. The wizard takes
 // them at the moments it asks its questions (the directories page shown, a
 // directory picked, Next); the run without a window takes them one after
 // another. Each question goes to PreRunQuestions, so a new step is added
@@ -44,6 +46,10 @@ public:
     virtual bool RetryWhileGameRuns() = 0;
     // Wine runs in the game's prefix: look again (true) or stop?
     virtual bool RetryWhileWineRuns() = 0;
+    // The game's folder and the documents folder lie in two different Wine
+    // prefixes: go on with both (true) or stop?
+    virtual bool UseTwoWinePrefixes(const std::filesystem::path& gamePrefix,
+                                    const std::filesystem::path& documentsPrefix) = 0;
 };
 
 // Runs a check; one that raises is told through questions and counts as
@@ -72,6 +78,12 @@ std::optional<std::filesystem::path> DetectDirectory(ModDirectory directory, Pre
 // Whether path is taken for directory: it looks like one, or the user takes
 // it anyway.
 bool AcceptDirectory(ModDirectory directory, const std::filesystem::path& path, PreRunQuestions& questions);
+
+// Whether the run goes on with these two folders: true when they do not lie
+// in two different Wine prefixes (the documents of one prefix's game are not
+// the other's), or when the user takes them anyway.
+bool OneWinePrefix(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
+                   PreRunQuestions& questions);
 
 // The last step: true once neither the game (run from gameDirectory) nor
 // Wine in its prefix runs, false when the user stops. A running game holds

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libwxgtk3.2-dev libvulkan-dev
+  nlohmann-json3-dev  # the reader of the Heroic launcher's settings
   xvfb xauth
   mingw-w64 wine wine64
   dpkg-dev zip icoutils imagemagick

@@ -6,11 +6,11 @@
 #
 # Where the game is, as the installer itself decides (the klem_wine_prefix
 # tool built with it answers):
-#   - WINEPREFIX is set, or the game is installed in the Wine prefix the
-#     installer reads by itself (Steam's Proton prefix of The Sims 4, app
-#     1222670, in whichever Steam library holds the game; else ~/.wine): the
-#     installer runs there and takes the mod's files from the current
-#     directory, as it does on Windows;
+#   - WINEPREFIX is set, or the game is installed in a Wine prefix the
+#     installer finds by itself (Steam's Proton prefix of The Sims 4, app
+#     1222670, in whichever Steam library holds the game; the prefixes of
+#     Heroic, Lutris and Bottles; ~/.wine): the installer runs there and takes
+#     the mod's files from the current directory, as it does on Windows;
 #   - otherwise: a demo sandbox under build/demo/ (a folder shaped like a Wine
 #     prefix with the game installed, and a demo payload) stands in, made by
 #     scripts/make-demo-sandbox.sh. It is kept between runs, so an

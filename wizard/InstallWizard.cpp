@@ -65,5 +65,6 @@ void InstallWizard::RunInstall()
     InstallFlags flags = SimulateFlag();
     if (m_modifyConfigCheck->IsChecked())
         flags = flags | InstallFlags::ModifyConfiguration;
+    LogWinePrefixNotes(m_logWidget);
     InstallMod(GameDirectory(), DocumentsDirectory(), flags, m_logWidget);
 }

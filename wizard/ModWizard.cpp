@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include "PageLayout.h"
+#include "InstallLogger.h"
 #include "PathText.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
@@ -72,18 +73,38 @@ template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& ev
 // process.
 template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
 {
-    if (!SystemReady(m_procedure, m_questions))
-    {
-        m_stoppedTheProgram = true;
-        // As the wizard's own Cancel ends it, run modally or not.
-        this->SetReturnCode(wxID_CANCEL);
-        this->EndDialog(wxID_CANCEL);
+    m_winePrefix.FollowGame(std::nullopt);
+    if (!CheckSystem())
         return;
-    }
     if (const auto game = DetectDirectory(ModDirectory::Game, m_questions))
         SetField(this->m_installDirText, *game);
     if (const auto documents = DetectDirectory(ModDirectory::Documents, m_questions))
+    {
         SetField(this->m_documentsDirText, *documents);
+        m_documentsPicked = false;
+    }
+}
+
+// False when the user will not go on without Direct3D 11: the wizard has then
+// ended its run.
+template <typename Layout> bool ModWizard<Layout>::CheckSystem()
+{
+    if (SystemReady(m_procedure, m_questions))
+        return true;
+    m_stoppedTheProgram = true;
+    // As the wizard's own Cancel ends it, run modally or not.
+    this->SetReturnCode(wxID_CANCEL);
+    this->EndDialog(wxID_CANCEL);
+    return false;
+}
+
+// After the game moved to another Wine prefix: the documents directory
+// detected in the one before is no answer, so the field is emptied when
+// detection finds none.
+template <typename Layout> void ModWizard<Layout>::DetectDocumentsDirectory()
+{
+    const auto documents = DetectDirectory(ModDirectory::Documents, m_questions);
+    SetField(this->m_documentsDirText, documents.value_or(fs::path()));
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseInstallDir(wxCommandEvent&)
@@ -107,8 +128,18 @@ template <typename Layout> void ModWizard<Layout>::ChooseDirectory(ModDirectory 
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
-    if (AcceptDirectory(directory, chosen, m_questions))
-        SetField(game ? this->m_installDirText : this->m_documentsDirText, chosen);
+    if (!AcceptDirectory(directory, chosen, m_questions))
+        return;
+    SetField(game ? this->m_installDirText : this->m_documentsDirText, chosen);
+    if (!game)
+    {
+        m_documentsPicked = true;
+        return;
+    }
+    // A game in another Wine prefix: the system is checked there, and the
+    // documents directory detected there unless the user picked one.
+    if (m_winePrefix.FollowGame(chosen) && CheckSystem() && !m_documentsPicked)
+        DetectDocumentsDirectory();
 }
 
 template <typename Layout> void ModWizard<Layout>::OnPageChanging(wxWizardEvent& event)
@@ -125,7 +156,15 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
         wizard::Notify(m_messages.directoriesMissing, wxICON_ERROR);
         return false;
     }
-    return wizard::Ask(this, m_messages.confirmRun) && NothingRunning(GameDirectory(), m_questions);
+    m_winePrefix.FollowGame(GameDirectory());
+    return OneWinePrefix(GameDirectory(), DocumentsDirectory(), m_questions) &&
+           wizard::Ask(this, m_messages.confirmRun) && NothingRunning(GameDirectory(), m_questions);
+}
+
+template <typename Layout> void ModWizard<Layout>::LogWinePrefixNotes(InstallLogger* log) const
+{
+    for (const std::string& note : m_winePrefix.Notes())
+        log->LogInfo(note);
 }
 
 // The two wizards built on this flow.

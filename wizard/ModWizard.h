@@ -6,12 +6,14 @@
 
 #include "PreRunSteps.h"
 #include "Procedures.h"
+#include "WinePrefixOfRun.h"
 #include "WizardQuestions.h"
 
 // The flow both wizards share, over either wizard's layout: the directories
-// page takes the steps before the procedure each time it is shown (the
-// system check, then detection) and lets the user pick other directories;
-// Next from it asks before going on. Each wizard runs its procedure when its
+// page takes the steps before the procedure each time it is shown (the Wine
+// prefix that holds the game, the system check, then detection) and lets the
+// user pick other directories; a game directory in another Wine prefix moves
+// the run there. Next from it asks before going on. Each wizard runs its procedure when its
 // log page is shown.
 template <typename Layout> class ModWizard : public Layout
 {
@@ -41,14 +43,21 @@ protected:
     std::filesystem::path DocumentsDirectory() const;
     InstallFlags SimulateFlag() const { return m_simulate ? InstallFlags::Simulate : InstallFlags::None; }
 
+    // Tells log what the run's Wine prefix was chosen over; a procedure's log starts with it.
+    void LogWinePrefixNotes(InstallLogger* log) const;
+
 private:
     void PrepareDirectoriesPage();
     bool ConfirmDirectories();
     void ChooseDirectory(ModDirectory directory);
+    bool CheckSystem();
+    void DetectDocumentsDirectory();
 
     const Procedure m_procedure;
     const bool m_simulate;
     const DirectoryMessages m_messages;
     WizardQuestions m_questions;
+    WinePrefixOfRun m_winePrefix;
+    bool m_documentsPicked = false; // the documents field holds the user's pick, not detection's
     bool m_stoppedTheProgram = false;
 };

@@ -52,5 +52,6 @@ void UninstallWizard::OnPageShown(wxWizardEvent& event)
 // Showing the log page again (Back, then Next) uninstalls again into the same log.
 void UninstallWizard::RunUninstall()
 {
+    LogWinePrefixNotes(m_logWidget);
     UninstallMod(GameDirectory(), DocumentsDirectory(), SimulateFlag(), m_logWidget);
 }

@@ -21,11 +21,24 @@ void ShowNotice(const wxString& text, const wxString& caption, long style)
 
 namespace wizard
 {
-bool Ask(wxWindow* parent, const Message& question)
+namespace
 {
-    wxMessageDialog dialog(parent, wxGetTranslation(question.text), wxGetTranslation(question.caption), wxYES_NO);
+bool AskText(wxWindow* parent, const wxString& text, const Message& question)
+{
+    wxMessageDialog dialog(parent, text, wxGetTranslation(question.caption), wxYES_NO);
     dialog.SetYesNoLabels(wxGetTranslation("Yes"), wxGetTranslation("No"));
     return dialog.ShowModal() != wxID_NO;
+}
+} // namespace
+
+bool Ask(wxWindow* parent, const Message& question)
+{
+    return AskText(parent, wxGetTranslation(question.text), question);
+}
+
+bool Ask(wxWindow* parent, const Message& question, const wxString& first, const wxString& second)
+{
+    return AskText(parent, wxString::Format(wxGetTranslation(question.text), first, second), question);
 }
 
 bool AskRetry(wxWindow* parent, const Message& warning)

@@ -18,6 +18,10 @@ struct Message
 // A Yes/No question with parent as its parent; true unless answered No.
 bool Ask(wxWindow* parent, const Message& question);
 
+// The same for a question whose text is a format, filled with arguments
+// once translated.
+bool Ask(wxWindow* parent, const Message& question, const wxString& first, const wxString& second);
+
 // A warning with Retry and Cancel buttons and parent as its parent; true for Retry.
 bool AskRetry(wxWindow* parent, const Message& warning);
 

@@ -2,6 +2,8 @@
 
 #include <wx/intl.h>
 
+#include "PathText.h"
+
 namespace
 {
 const wizard::Message Direct3D11Missing{
@@ -17,6 +19,12 @@ const wizard::Message WineRunning{
     wxTRANSLATE("Wine Running"),
     wxTRANSLATE("Wine is still running in the game's prefix. Close the game and Steam (or run wineserver -k), then "
                 "click Retry.")};
+// Filled with the two prefixes' paths.
+const wizard::Message TwoWinePrefixes{
+    wxTRANSLATE("Two Wine Prefixes"),
+    wxTRANSLATE("The Sims 4 installation directory and documents directory are in two different Wine "
+                "prefixes:\n\n%s\n%s\n\nThe game only reads the documents directory of the prefix it runs "
+                "in.\n\nContinue anyway?")};
 } // namespace
 
 void WizardQuestions::CheckFailed(const std::exception& failure)
@@ -52,4 +60,11 @@ bool WizardQuestions::RetryWhileGameRuns()
 bool WizardQuestions::RetryWhileWineRuns()
 {
     return wizard::AskRetry(m_parent, WineRunning);
+}
+
+bool WizardQuestions::UseTwoWinePrefixes(const std::filesystem::path& gamePrefix,
+                                         const std::filesystem::path& documentsPrefix)
+{
+    return wizard::Ask(m_parent, TwoWinePrefixes, wxString::FromUTF8(PathToUtf8(gamePrefix)),
+                       wxString::FromUTF8(PathToUtf8(documentsPrefix)));
 }

@@ -27,6 +27,8 @@ public:
     bool UseDoubtfulDirectory(ModDirectory directory, const std::filesystem::path& path) override;
     bool RetryWhileGameRuns() override;
     bool RetryWhileWineRuns() override;
+    bool UseTwoWinePrefixes(const std::filesystem::path& gamePrefix,
+                            const std::filesystem::path& documentsPrefix) override;
 
 private:
     wxWindow* const m_parent;

@@ -37,6 +37,11 @@ std::u16string WineDllOverridesKey(const std::string& program)
     return WineAppDefaultsKey(program) + u"\\DllOverrides";
 }
 
+std::unique_ptr<Platform> Platform::ForWinePrefix(const std::filesystem::path&) const
+{
+    return nullptr;
+}
+
 std::uint64_t PlatformGeneration()
 {
     return generation;

@@ -296,6 +296,12 @@ public:
     // any change made to them meanwhile. False where the registry is not read
     // from its files (Windows, and a Windows program under Wine).
     virtual bool IsWineServerRunning() const = 0;
+
+    // The same platform answering from the Wine prefix at prefixFolder instead
+    // of its own; null where no prefix is read (Windows, and platforms that
+    // answer from elsewhere). Which prefix holds the game is for the caller
+    // to know.
+    virtual std::unique_ptr<Platform> ForWinePrefix(const std::filesystem::path& prefixFolder) const;
 };
 
 // The folders the user chose (the game's folder and the documents folder),
@@ -359,7 +365,7 @@ public:
 // The line break of the system's text files.
 extern const char* const TextLineBreak;
 
-// The process's platform: the native one unless a test replaced it.
+// The process's platform: the native one until a run or a test replaces it.
 const Platform& CurrentPlatform();
 
 // Installs replacement and returns the platform it replaces. What the engine
@@ -370,9 +376,9 @@ std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement)
 // current platform is kept with this number and holds only while it is unchanged.
 std::uint64_t PlatformGeneration();
 
-// The platform this program was built for. Off Windows it is made above this
-// seam (PosixNativePlatform.cpp), where the Wine prefix the game runs in is
-// chosen and handed to CreatePosixPlatform.
+// The platform this program was built for. Off Windows it answers from the
+// prefix Wine itself would use ($WINEPREFIX, else ~/.wine); a run moves it to
+// the prefix that holds the game with ForWinePrefix.
 std::unique_ptr<Platform> CreateNativePlatform();
 
 } // namespace platform

@@ -224,6 +224,11 @@ public:
 
     bool IsWineServerRunning() const override { return posix::IsWineServerRunning("/proc", m_prefix.Folder()); }
 
+    std::unique_ptr<Platform> ForWinePrefix(const fs::path& prefixFolder) const override
+    {
+        return CreatePosixPlatform(prefixFolder);
+    }
+
 private:
     static constexpr std::uint32_t RegistryStringType = 1; // REG_SZ
 
@@ -250,6 +255,11 @@ private:
 std::unique_ptr<Platform> CreatePosixPlatform(fs::path prefixFolder)
 {
     return std::make_unique<PosixPlatform>(std::move(prefixFolder));
+}
+
+std::unique_ptr<Platform> CreateNativePlatform()
+{
+    return CreatePosixPlatform(posix::WineDefaultPrefix());
 }
 
 } // namespace platform

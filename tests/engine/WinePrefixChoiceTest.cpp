@@ -1,5 +1,6 @@
-// The Wine prefix the native platform answers from off Windows, chosen from
-// WINEPREFIX, the game's Proton prefix in Steam's libraries, and ~/.wine.
+// The Wine prefix a run starts in off Windows, chosen from WINEPREFIX, the
+// game's Proton prefix in Steam's libraries, and ~/.wine (the launchers'
+// prefixes: tests/posix/LauncherPrefixesTests.cpp).
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
@@ -77,8 +78,9 @@ TEST(WinePrefixChoiceWithLibraries, TheGamesPrefixIsInTheLibraryThatHoldsTheGame
     // A prefix left in the Steam folder from before the game moved is not taken.
     fs::create_directories(home / LocalSteamPrefix);
     EXPECT_EQ(Choose(std::nullopt, home.path()), cardPrefix);
-    // WINEPREFIX still comes first.
-    EXPECT_EQ(Choose((home / "custom").string(), home.path()), home / "custom");
+    // WINEPREFIX is looked into first; one without the game gives way to the
+    // prefix that holds it.
+    EXPECT_EQ(Choose((home / "custom").string(), home.path()), cardPrefix);
 
     // Without a prefix in the game's library, the Steam folder's counts as before.
     fs::remove_all(cardPrefix);

@@ -82,6 +82,15 @@ public:
     }
     bool IsWineServerRunning() const override { return *m_wineRunning; }
 
+    // The same answers from another prefix, which a run moves to.
+    std::unique_ptr<platform::Platform> ForWinePrefix(const fs::path& prefixFolder) const override
+    {
+        auto inner = m_inner->ForWinePrefix(prefixFolder);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<AnsweringPlatform>(std::move(inner), m_answer, m_runningPrograms, m_wineRunning);
+    }
+
     bool IsProgramRunning(const std::vector<fs::path>& programFiles) const override
     {
         for (const fs::path& running : *m_runningPrograms)
@@ -131,6 +140,7 @@ public:
     WinePrefixSandbox(const fs::path& root, const SandboxOptions& options)
         : m_root(root), m_prefix(root / "prefix"),
           m_environment({{"WINEPREFIX", m_prefix.string()},
+                         {"HOME", (root / "home").string()}, // no launcher's prefix of the machine's
                          {"USER", std::string(UserName)},
                          {"LANG", std::string("en_US.UTF-8")},
                          {"LC_ALL", std::nullopt},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The prefix query that scripts/run-demo.sh asks instead of searching itself:
-# it names the prefix the installer reads and says whether the game is there.
+# it names the prefix the installer reads and says whether the game is there
+# (the launchers' prefixes: tests/app/launcher-prefixes-test.sh).
 #
 #   prefix-query-test.sh <klem_wine_prefix>
 query=$1
@@ -39,9 +40,9 @@ answers() {
   local wineprefix=$1 home=$2 expected=$3 expected_status=$4
   local output status
   if [ "$wineprefix" = - ]; then
-    output=$(env -u WINEPREFIX HOME="$home" "$query" 2>&1)
+    output=$(env -u WINEPREFIX HOME="$home" "$query")
   else
-    output=$(WINEPREFIX=$wineprefix HOME="$home" "$query" 2>&1)
+    output=$(WINEPREFIX=$wineprefix HOME="$home" "$query")
   fi
   status=$?
   [ "$output" = "$expected" ] && [ "$status" = "$expected_status" ] && return 0
@@ -50,7 +51,10 @@ answers() {
 }
 
 check "WINEPREFIX with the game" answers "$work/wine-game" "$work/home-steam" "$work/wine-game" 0
-check "WINEPREFIX without the game" answers "$work/wine-empty" "$work/home-steam" "$work/wine-empty" 1
+check "WINEPREFIX without the game, the game in Steam's prefix" answers "$work/wine-empty" "$work/home-steam" \
+  "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx" 0
+check "WINEPREFIX without the game, nor any other prefix" answers "$work/wine-empty" "$work/home-empty" \
+  "$work/wine-empty" 1
 check "Steam's Proton prefix with the game" answers - "$work/home-steam" \
   "$work/home-steam/.local/share/Steam/steamapps/compatdata/1222670/pfx" 0
 check "the game in another Steam library: the prefix beside it" answers - "$work/home-library" \

@@ -10,6 +10,7 @@
 #include "SteamLibraries.h"
 #include "SteamTree.h"
 #include "TestPrefix.h"
+#include "WinePrefixOfRun.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -244,13 +245,18 @@ TEST(SteamDeckDiscovery, TheGameAndItsPrefixAreFoundInTheLibraryThatHoldsThem)
     fs::create_directories(documents / "Mods");
     WriteFile(documents / "Options.ini", "[options]\n");
 
-    const ScopedPlatform deck(NativePlatformFor({{"WINEPREFIX", std::nullopt},
-                                                 {"HOME", home.path().string()},
-                                                 {"USER", "deck"},
-                                                 {"LANG", "en_US.UTF-8"},
-                                                 {"LC_ALL", std::nullopt},
-                                                 {"LC_MESSAGES", std::nullopt}}));
+    const ScopedEnvironment environment({{"WINEPREFIX", std::nullopt},
+                                         {"HOME", home.path().string()},
+                                         {"USER", "deck"},
+                                         {"LANG", "en_US.UTF-8"},
+                                         {"LC_ALL", std::nullopt},
+                                         {"LC_MESSAGES", std::nullopt}});
+    const ScopedPlatform deck(platform::CreateNativePlatform());
+    // As a run settles its prefix when no folder is given.
+    WinePrefixOfRun run;
+    run.FollowGame(std::nullopt);
 
+    EXPECT_EQ(run.Folder(), prefix);
     EXPECT_EQ(FindGameDirectory(), GameIn(card.path()));
     EXPECT_EQ(FindDocumentsDirectory(), documents);
 }

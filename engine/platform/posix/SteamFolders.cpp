@@ -13,6 +13,7 @@ std::vector<fs::path> SteamFoldersInHome(const fs::path& home)
         home / ".steam" / "steam",
         home / ".local" / "share" / "Steam",
         home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+        home / "snap" / "steam" / "common" / ".local" / "share" / "Steam",
     };
     std::vector<fs::path> folders;
     for (const auto& candidate : candidates)

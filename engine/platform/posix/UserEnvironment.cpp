@@ -26,4 +26,11 @@ std::filesystem::path HomeFolder()
     return entry && entry->pw_dir ? std::filesystem::path(entry->pw_dir) : std::filesystem::path();
 }
 
+std::filesystem::path WineDefaultPrefix()
+{
+    if (const auto prefix = EnvironmentVariable("WINEPREFIX"); prefix && !prefix->empty())
+        return PathFromUtf8(*prefix);
+    return HomeFolder() / ".wine";
+}
+
 } // namespace platform::posix

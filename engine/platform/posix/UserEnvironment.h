@@ -17,4 +17,8 @@ std::optional<std::string> EnvironmentVariable(const char* name);
 // for this process (as in a service or a cron job); empty when neither says.
 std::filesystem::path HomeFolder();
 
+// The prefix Wine itself uses when it is given none: $WINEPREFIX when set and
+// not empty, else ~/.wine.
+std::filesystem::path WineDefaultPrefix();
+
 } // namespace platform::posix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+// The Wine prefix a run works in, off Windows: the one that holds the game.
+// It decides everything bound to a prefix (the Direct3D 11 check's system
+// folder, the documents folder's detection, Wine's load order and server,
+// the install record's Wine entry), so it follows the game folder the run
+// takes, detected, picked or given, and changes with it.
+//
+// The object owns that choice for one run: while it lives, the process's
+// platform is the current platform made to answer from the prefix
+// (Platform::ForWinePrefix); the platform it replaced is put back when it
+// goes. Where the platform reads no prefix (Windows, test platforms that
+// answer from elsewhere) it changes nothing.
+class WinePrefixOfRun
+{
+public:
+    WinePrefixOfRun() = default;
+    ~WinePrefixOfRun();
+    WinePrefixOfRun(const WinePrefixOfRun&) = delete;
+    WinePrefixOfRun& operator=(const WinePrefixOfRun&) = delete;
+
+    // Settles the prefix for gameDirectory: the prefix that holds it, else,
+    // for no folder or one in no prefix, the prefix the search of the
+    // launchers' places finds the game in (see WinePrefixSearch), which is
+    // kept once settled. True when the prefix changed.
+    bool FollowGame(const std::optional<std::filesystem::path>& gameDirectory);
+
+    // The prefix settled on; empty before the first FollowGame and where no
+    // prefix is read.
+    const std::optional<std::filesystem::path>& Folder() const { return m_folder; }
+
+    // What the log is told about the choice, one line each: the prefix
+    // taken where WINEPREFIX names another, and the other prefixes found
+    // holding the game.
+    const std::vector<std::string>& Notes() const { return m_notes; }
+
+private:
+    void Use(const std::filesystem::path& folder);
+
+    std::optional<std::filesystem::path> m_folder;
+    std::vector<std::filesystem::path> m_otherGamePrefixes; // from the last search
+    std::vector<std::string> m_notes;
+    std::unique_ptr<platform::Platform> m_replaced; // the platform before the run's first
+};
+
+// The Wine prefix that folder lies in: the nearest folder at or above it that
+// holds drive_c and system.reg; for a game folder in a Steam library
+// (steamapps/common/<game>), the game's Proton prefix of that library.
+std::optional<std::filesystem::path> WinePrefixHolding(const std::filesystem::path& folder);
+
+// Whether two prefixes are one folder, however their paths are spelled.
+bool IsSameWinePrefix(const std::filesystem::path& one, const std::filesystem::path& other);

@@ -1,0 +1,49 @@
+// The readers of the launchers' settings, on any text: read as Heroic's JSON
+// and as Lutris' YAML, they never crash, and every prefix they name is a
+// path without NUL; Heroic's are absolute, and Lutris' is text the settings
+// hold (after unquoting, a quoted value may be shorter but never longer).
+#include <cstdint>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "LauncherPrefixes.h"
+#include "PathText.h"
+
+namespace
+{
+bool HoldsNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+void CheckHeroic(std::string_view text)
+{
+    for (const auto& prefix : HeroicGamePrefixes(text))
+    {
+        const std::string written = PathToUtf8(prefix);
+        Require(prefix.is_absolute(), "a relative Heroic prefix");
+        Require(!HoldsNul(written), "a Heroic prefix holding NUL");
+    }
+}
+
+void CheckLutris(std::string_view text)
+{
+    const auto prefix = LutrisGamePrefix(text);
+    if (!prefix)
+        return;
+    const std::string written = PathToUtf8(*prefix);
+    Require(!written.empty(), "an empty Lutris prefix");
+    Require(!HoldsNul(written), "a Lutris prefix holding NUL");
+    Require(written.find('\n') == std::string::npos, "a Lutris prefix across lines");
+    Require(written.size() <= text.size(), "a Lutris prefix longer than its settings");
+    Require(text.find("game:") != std::string_view::npos, "a Lutris prefix without a game section");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckHeroic(text);
+    CheckLutris(text);
+    return 0;
+}

@@ -1,0 +1,248 @@
+// The launchers' settings as they name their Wine prefixes: Heroic's JSON,
+// Lutris' YAML read one line per key, Bottles' folders; and the search for
+// the prefix that holds the game among them, on real trees below a home.
+#include <gtest/gtest.h>
+
+#include "LauncherPrefixes.h"
+#include "ScopedEnvironment.h"
+#include "ScopedPlatform.h"
+#include "TempDir.h"
+#include "WinePrefixChoice.h"
+#include "WinePrefixOfRun.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct LutrisCase
+{
+    const char* name;
+    const char* yaml;
+    std::optional<std::string> prefix;
+};
+
+class LutrisSettings : public testing::TestWithParam<LutrisCase>
+{
+};
+
+TEST_P(LutrisSettings, NameThePrefixOfTheGameSectionOnly)
+{
+    const auto& c = GetParam();
+    const auto prefix = LutrisGamePrefix(c.yaml);
+    ASSERT_EQ(prefix.has_value(), c.prefix.has_value()) << c.yaml;
+    if (prefix)
+        EXPECT_EQ(prefix->string(), *c.prefix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lutris, LutrisSettings,
+    testing::Values(
+        LutrisCase{"AsLutrisWritesIt",
+                   "game:\n  exe: /home/u/Games/the-sims-4/drive_c/TS4_x64.exe\n  prefix: /home/u/Games/the-sims-4\n"
+                   "system:\n  env: {}\nwine:\n  version: lutris-7.2\n",
+                   "/home/u/Games/the-sims-4"},
+        LutrisCase{"CrLfAndTrailingSpaces", "game:\r\n    prefix: /g/p   \r\n", "/g/p"},
+        LutrisCase{"SingleQuoted", "game:\n  prefix: '/home/u/It''s here'\n", "/home/u/It's here"},
+        LutrisCase{"DoubleQuotedWithEscapes", "game:\n  prefix: \"/home/u/a \\\"b\\\" \\\\c\"\n",
+                   "/home/u/a \"b\" \\c"},
+        LutrisCase{"SpacesInAPlainValue", "game:\n  prefix: /home/u/Games/The Sims 4\n", "/home/u/Games/The Sims 4"},
+        LutrisCase{"CommentsAndBlankLinesInTheSection", "game:\n  # where\n\n  exe: x\n  prefix: /p\n", "/p"},
+        LutrisCase{"PrefixOfAnotherSection", "system:\n  prefix: /not/this\ngame:\n  exe: x\n", std::nullopt},
+        LutrisCase{"PrefixOfANestedMapping", "game:\n  args:\n    prefix: /nested\n  exe: x\n", std::nullopt},
+        LutrisCase{"SectionEndsAtTheNextTopLevelKey", "game:\n  exe: x\nwine:\n  prefix: /wine\n", std::nullopt},
+        LutrisCase{"NoGameSection", "prefix: /top\n", std::nullopt},
+        LutrisCase{"IndentedGameKeyIsNotTheSection", "  game:\n    prefix: /p\n", std::nullopt},
+        LutrisCase{"EmptyValue", "game:\n  prefix:\n", std::nullopt},
+        LutrisCase{"ValueWithAComment", "game:\n  prefix: /p # mine\n", std::nullopt},
+        LutrisCase{"Anchor", "game:\n  prefix: &p /p\n", std::nullopt},
+        LutrisCase{"FlowMapping", "game: {prefix: /p}\n", std::nullopt},
+        LutrisCase{"UnclosedQuote", "game:\n  prefix: '/p\n", std::nullopt},
+        LutrisCase{"UnknownEscape", "game:\n  prefix: \"/p\\n\"\n", std::nullopt},
+        LutrisCase{"KeyWithoutSpaceAfterColon", "game:\n  prefix:/p\n", std::nullopt},
+        LutrisCase{"LongerKeyStartingWithPrefix", "game:\n  prefixes: /p\n", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeroicSettings, NameEachGamesPrefixAndAProtonBuildsPfx)
+{
+    const auto prefixes = HeroicGamePrefixes(R"({
+        "Sims": {"winePrefix": "/home/u/Games/Heroic/Prefixes/default/The Sims 4",
+                 "wineVersion": {"bin": "/x/wine", "name": "Wine-GE", "type": "wine"}},
+        "Other": {"winePrefix": "/home/u/Games/Heroic/Prefixes/default/Other",
+                  "wineVersion": {"type": "proton"}},
+        "NoWine": {"language": "en"},
+        "Relative": {"winePrefix": "Games/x"},
+        "NotText": {"winePrefix": 3},
+        "version": "v0"})");
+    EXPECT_EQ(prefixes, (std::vector<fs::path>{"/home/u/Games/Heroic/Prefixes/default/The Sims 4",
+                                               "/home/u/Games/Heroic/Prefixes/default/Other/pfx"}));
+}
+
+TEST(HeroicSettings, MalformedTextNamesNothing)
+{
+    for (const char* text : {"", "{", "[]", "{\"a\": {\"winePrefix\": \"/p\"}", "{\"a\": {\"winePrefix\": \"/p\"}}}",
+                             "null", "{\"a\": {\"winePrefix\": \"/p\\u0000q\"}}"})
+        EXPECT_TRUE(HeroicGamePrefixes(text).empty()) << text;
+}
+
+// A home with an unrelated ~/.wine and the launchers' settings.
+class LauncherHome : public testing::Test
+{
+protected:
+    // A prefix whose registry names the game's folder, which holds the game
+    // unless withGame is false.
+    static void MakeGamePrefix(const fs::path& prefix, bool withGame = true)
+    {
+        fs::create_directories(prefix / "dosdevices");
+        fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+        fs::create_directories(prefix / "drive_c");
+        WriteFile(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n[Software\\\\Maxis\\\\The Sims 4] 1700000000\n"
+                  "\"Install Dir\"=\"C:\\\\Program Files\\\\EA Games\\\\The Sims 4\\\\\"\n");
+        WriteFile(prefix / "user.reg", "WINE REGISTRY Version 2\n");
+        if (withGame)
+            WriteFile(prefix / "drive_c" / "Program Files" / "EA Games" / "The Sims 4" / "Game" / "Bin" /
+                          "TS4_x64.exe",
+                      "MZ");
+    }
+
+    void Lutris(const fs::path& settingsFolder, const std::string& slug, const fs::path& prefix) const
+    {
+        WriteFile(m_home / settingsFolder / "games" / (slug + ".yml"),
+                  "game:\n  exe: x\n  prefix: " + prefix.string() + "\nsystem: {}\n");
+    }
+
+    WinePrefixSearch Search(const std::optional<std::string>& winePrefix = std::nullopt) const
+    {
+        return SearchWinePrefixes(platform::FileSystem(), winePrefix, m_home.path());
+    }
+
+    const TempDir m_home;
+};
+
+TEST_F(LauncherHome, EachLaunchersPlacesAreLookedIntoInTheStatedOrder)
+{
+    const fs::path lutris = m_home / "Games" / "the-sims-4";
+    const fs::path lutrisFlatpak = m_home / "Games" / "flatpak-sims";
+    const fs::path heroic = m_home / "Games" / "Heroic" / "Prefixes" / "default" / "The Sims 4";
+    const fs::path bottle = m_home / ".local" / "share" / "bottles" / "bottles" / "Sims";
+    const fs::path flatpakBottle =
+        m_home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "bottles" / "Sims";
+    for (const auto& prefix : {lutris, lutrisFlatpak, heroic / "pfx", bottle, flatpakBottle})
+        MakeGamePrefix(prefix);
+    Lutris(".var/app/net.lutris.Lutris/data/lutris", "flatpak", lutrisFlatpak);
+    Lutris(".config/lutris", "the-sims-4", lutris);
+    WriteFile(m_home / ".config" / "heroic" / "GamesConfig" / "Sims.json",
+              "{\"Sims\": {\"winePrefix\": \"" + heroic.string() + "\", \"wineVersion\": {\"type\": \"proton\"}}}");
+    MakeGamePrefix(m_home / ".wine");
+
+    const auto search = Search();
+    EXPECT_EQ(search.gamePrefixes, (std::vector<fs::path>{heroic / "pfx", lutris, lutrisFlatpak, bottle, flatpakBottle}));
+    EXPECT_EQ(search.chosen, heroic / "pfx");
+}
+
+TEST_F(LauncherHome, APrefixCountsOnlyWhereItsRegistryNamesAFolderHoldingTheGame)
+{
+    const fs::path noGame = m_home / "Games" / "no-game";
+    const fs::path noRegistry = m_home / "Games" / "no-registry";
+    const fs::path game = m_home / "Games" / "the-sims-4";
+    MakeGamePrefix(noGame, false);
+    MakeGamePrefix(noRegistry);
+    fs::remove(noRegistry / "system.reg");
+    MakeGamePrefix(game);
+    Lutris(".local/share/lutris", "a", noGame);
+    Lutris(".local/share/lutris", "b", noRegistry);
+    Lutris(".local/share/lutris", "c", game);
+
+    EXPECT_EQ(Search().gamePrefixes, std::vector<fs::path>{game});
+}
+
+TEST_F(LauncherHome, WineprefixIsLookedIntoFirstAndKeptWhenNoPrefixHoldsTheGame)
+{
+    const fs::path lutris = m_home / "Games" / "the-sims-4";
+    const fs::path other = m_home / "other";
+    MakeGamePrefix(lutris);
+    Lutris(".config/lutris", "the-sims-4", lutris);
+    MakeGamePrefix(other);
+
+    EXPECT_EQ(Search(other.string()).gamePrefixes, (std::vector<fs::path>{other, lutris}));
+    fs::remove_all(other / "drive_c" / "Program Files");
+    EXPECT_EQ(Search(other.string()).chosen, lutris);
+    fs::remove_all(lutris);
+    EXPECT_EQ(Search(other.string()).chosen, other);
+}
+
+TEST_F(LauncherHome, APrefixNamedTwiceIsFoundOnce)
+{
+    const fs::path prefix = m_home / "Games" / "the-sims-4";
+    MakeGamePrefix(prefix);
+    Lutris(".config/lutris", "a", prefix);
+    Lutris(".local/share/lutris", "b", prefix / "." / "");
+    EXPECT_EQ(Search(prefix.string()).gamePrefixes.size(), 1u);
+}
+
+// The folder a game lies in decides the prefix: the nearest one above it.
+TEST_F(LauncherHome, APrefixHoldsTheFoldersBelowIt)
+{
+    const fs::path outer = m_home / "Games" / "outer";
+    const fs::path inner = outer / "drive_c" / "inner";
+    MakeGamePrefix(outer);
+    MakeGamePrefix(inner);
+    const fs::path game = inner / "drive_c" / "Program Files" / "EA Games" / "The Sims 4";
+    EXPECT_EQ(WinePrefixHolding(game), inner);
+    EXPECT_EQ(WinePrefixHolding(inner / "dosdevices" / "c:" / "Program Files" / ""), inner);
+    EXPECT_EQ(WinePrefixHolding(outer / "drive_c"), outer);
+    EXPECT_EQ(WinePrefixHolding(m_home / "Games"), std::nullopt);
+
+    // A Steam library's game folder lies beside its Proton prefix, not in it.
+    const fs::path library = m_home / "disk" / "SteamLibrary";
+    MakeGamePrefix(library / "steamapps" / "compatdata" / "1222670" / "pfx");
+    fs::create_directories(library / "steamapps" / "common" / "The Sims 4");
+    EXPECT_EQ(WinePrefixHolding(library / "steamapps" / "common" / "The Sims 4"),
+              library / "steamapps" / "compatdata" / "1222670" / "pfx");
+}
+
+// The run's prefix follows the game folder and puts the process's platform
+// back when the run ends.
+TEST_F(LauncherHome, TheRunsPlatformAnswersFromThePrefixOfTheGameFollowed)
+{
+    const fs::path lutris = m_home / "Games" / "the-sims-4";
+    const fs::path bottle = m_home / ".local" / "share" / "bottles" / "bottles" / "Sims";
+    MakeGamePrefix(lutris);
+    MakeGamePrefix(bottle);
+    fs::create_directories(bottle / "drive_c" / "windows" / "system32");
+    Lutris(".config/lutris", "the-sims-4", lutris);
+    const ScopedEnvironment environment({{"HOME", m_home.path().string()}, {"WINEPREFIX", std::nullopt}});
+    const ScopedPlatform native(platform::CreateNativePlatform());
+    const platform::Platform* const before = &platform::CurrentPlatform();
+    {
+        WinePrefixOfRun run;
+        EXPECT_TRUE(run.FollowGame(std::nullopt));
+        EXPECT_EQ(run.Folder(), lutris);
+        EXPECT_EQ(run.Notes(),
+                  std::vector<std::string>{"The Sims 4 is also installed in the Wine prefix \"" + bottle.string() +
+                                           "\"."});
+        EXPECT_EQ(platform::CurrentPlatform().SystemDirectory(), std::nullopt); // the Lutris prefix has none
+
+        EXPECT_TRUE(run.FollowGame(bottle / "drive_c" / "Program Files" / "EA Games" / "The Sims 4"));
+        EXPECT_EQ(platform::CurrentPlatform().SystemDirectory(), bottle / "drive_c" / "windows" / "system32");
+        EXPECT_FALSE(run.FollowGame(m_home / "elsewhere")); // in no prefix: the one settled on stays
+        EXPECT_EQ(run.Folder(), bottle);
+    }
+    EXPECT_EQ(&platform::CurrentPlatform(), before);
+}
+
+TEST_F(LauncherHome, APrefixOtherThanWineprefixIsNamedInTheLog)
+{
+    const fs::path lutris = m_home / "Games" / "the-sims-4";
+    MakeGamePrefix(lutris);
+    const ScopedEnvironment environment(
+        {{"HOME", m_home.path().string()}, {"WINEPREFIX", (m_home / ".wine").string()}});
+    const ScopedPlatform native(platform::CreateNativePlatform());
+    WinePrefixOfRun run;
+    run.FollowGame(lutris / "drive_c" / "Program Files" / "EA Games" / "The Sims 4");
+    EXPECT_EQ(run.Notes(), std::vector<std::string>{"Using the Wine prefix \"" + lutris.string() +
+                                                    "\", which holds the game, instead of \"" +
+                                                    (m_home / ".wine").string() + "\" that WINEPREFIX names."});
+}
+} // namespace
