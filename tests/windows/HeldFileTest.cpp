@@ -21,6 +21,7 @@
 #include "TreeSnapshot.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
+#include "platform/WindowsFileHolder.h"
 
 namespace fs = std::filesystem;
 
@@ -134,4 +135,23 @@ TEST_P(HeldDllOperations, StopWithTheFileWholeWhenTheOtherProgramHoldsOn)
 
 INSTANTIATE_TEST_SUITE_P(Operations, HeldDllOperations, testing::ValuesIn(Operations),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The program named in the error: the helper while it holds the DLL, never
+// this program itself, which is no other program.
+TEST_F(HeldDll, TheRestartManagerNamesTheOtherProgramButNeverThisOne)
+{
+    {
+        const HeldByAnotherProgram holder(dll, 60000);
+        ASSERT_TRUE(holder.Holding()) << "the helper program did not hold the DLL";
+        const auto named = platform::ProgramHoldingFiles({dll});
+        if (!named)
+            GTEST_SKIP() << "the Restart Manager names no program here (Wine's answers every question with an "
+                            "empty list)";
+        EXPECT_NE(named->find("klem_file_holder"), std::string::npos) << *named;
+    }
+    const HANDLE held = CreateFileW(dll.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const platform::OwnedHandle heldHere(held);
+    EXPECT_EQ(platform::ProgramHoldingFiles({dll}), std::nullopt);
+}
 } // namespace
