@@ -234,8 +234,11 @@ Attributes NamedAttributes(const fs::path& path)
     Attributes named{GetFileAttributesW(path.c_str()), 0};
     if (!named.IsReparsePoint())
         return named;
+    // The listing finds no entry for a name that ends in a separator (a
+    // folder as the registry often gives it): the separator goes.
+    const fs::path entry = path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
     WIN32_FIND_DATAW listed{};
-    const HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, &listed, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = FindFirstFileExW(entry.c_str(), FindExInfoBasic, &listed, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return named;
     FindClose(search);
