@@ -110,7 +110,8 @@ TEST(FileInUseErrorText, NamesTheFileTheUserKnowsAndTheProgramWhenKnown)
     EXPECT_EQ(renamed.path2(), backup);
 
     const platform::FileInUseError removed("remove", dll, fs::path(), dll, busy, std::nullopt);
-    EXPECT_EQ(std::string(removed.what()), "Unable to remove " + Quote(dll) + ": the file is in use by another program");
+    EXPECT_EQ(std::string(removed.what()),
+              "Unable to remove " + Quote(dll) + ": the file is in use by another program");
     EXPECT_EQ(removed.code(), busy);
 }
 } // namespace

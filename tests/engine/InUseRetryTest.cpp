@@ -49,7 +49,9 @@ TEST_P(InUseRetryPauses, GrowFromFiftyMillisecondsAndStopAtTheBound)
     policy.pause = [&](Duration pause) { taken.push_back(static_cast<int>(pause.count())); };
     int attempts = 0;
 
-    const bool done = platform::RetryWhileInUse(policy, [&] { return retry.busyAttempts >= 0 && attempts++ >= retry.busyAttempts; });
+    const auto attempt = [&] { return retry.busyAttempts >= 0 && attempts++ >= retry.busyAttempts; };
+
+    const bool done = platform::RetryWhileInUse(policy, attempt);
 
     EXPECT_EQ(done, retry.done);
     EXPECT_EQ(taken, retry.pauses);

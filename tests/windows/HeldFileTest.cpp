@@ -124,9 +124,10 @@ TEST_P(HeldDllOperations, StopWithTheFileWholeWhenTheOtherProgramHoldsOn)
     const std::string file = Quote(dll);
     const std::string named = ": the file is in use by another program (klem_file_holder";
     const bool replacing = GetParam().completed.count("d3d11.dll") != 0;
-    const std::string unnamed = replacing ? "Unable to replace " + file + ": the file is in use. Close the game, then try again."
-                                          : std::string("Unable to ") + (GetParam().completed.empty() ? "remove " : "rename ") +
-                                                file + ": the file is in use by another program";
+    const char* const operation = replacing ? "replace " : GetParam().completed.empty() ? "remove " : "rename ";
+    const std::string unnamed = std::string("Unable to ") + operation + file +
+                                (replacing ? ": the file is in use. Close the game, then try again."
+                                           : ": the file is in use by another program");
     EXPECT_TRUE(error == unnamed || error.find(file + named) != std::string::npos) << error;
     EXPECT_EQ(Snapshot(bin), (Tree{{"d3d11.dll", "MZ old KLEM"}}));
     EXPECT_EQ(std::accumulate(pauses.begin(), pauses.end(), platform::InUseRetry::Duration(0)), brief.bound)
