@@ -45,11 +45,14 @@ void ReplaceThrough(const fs::path& destination, const fs::path* source,
         RemoveQuietly(partial);
         throw InstallError("Unable to write " + Quote(destination) + ": " + failure.Reason());
     }
-    catch (const platform::FileInUseError&)
+    catch (const platform::FileInUseError& failure)
     {
         RemoveQuietly(partial);
+        // Most often the game itself, which the system does not always name.
+        const auto& holder = failure.Holder();
         throw InstallError("Unable to replace " + Quote(destination) +
-                           ": the file is in use. Close the game, then try again.");
+                           (holder ? ": " + failure.Reason() + ". Close it, then try again."
+                                   : std::string(": the file is in use. Close the game, then try again.")));
     }
     catch (const fs::filesystem_error& failure)
     {

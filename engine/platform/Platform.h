@@ -65,7 +65,8 @@ enum class EntryKind
     Missing,
     File,
     Directory,
-    Link,  // a symbolic link; on Windows any reparse point (junction, mount point)
+    Link,  // a symbolic link; on Windows a reparse point that names another place
+           // (symbolic link, junction, mount point): see EntryAttributes.h
     Other, // a device, a socket, a pipe, or an entry whose status cannot be read
 };
 
@@ -137,8 +138,8 @@ public:
     virtual bool Exists(const std::filesystem::path& path) const;
 
     // Removes the file (or stream, or link, or empty folder) at path; false
-    // when nothing was there. Raises the filesystem library's error when the
-    // system refuses.
+    // when nothing was there. Raises FileInUseError as RenameOver does, the
+    // filesystem library's error when the system refuses otherwise.
     virtual bool RemoveFile(const std::filesystem::path& path) const;
 
     // The names of the entries of the folder at path. Raises the filesystem
@@ -181,8 +182,9 @@ public:
 
     // Renames from to to, replacing the file there; with flush, the new name is
     // on the disk before the call returns. Raises FileInUseError when the
-    // system refuses because the file at to is in use, the filesystem
-    // library's error for any other refusal.
+    // system still refuses because another program holds one of the files
+    // once the wait of InUseRetry is spent, the filesystem library's error
+    // for any other refusal.
     virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush) const;
 
     // CopyToNewFile then RenameOver, neither flushed: the copy for a
@@ -354,12 +356,30 @@ private:
     std::string m_message;
 };
 
-// A replacement refused because a program holds the file open (on Windows, a
-// game that has the DLL loaded).
+// A rename or removal refused because another program holds the file open
+// (on Windows a game that has the DLL loaded, an antivirus scanning it, an
+// overlay), still refused once the wait of InUseRetry (InUseRetry.h) is spent.
 class FileInUseError : public std::filesystem::filesystem_error
 {
 public:
-    using std::filesystem::filesystem_error::filesystem_error;
+    // operation: what was to be done ("rename", "remove"); path1 and path2
+    // (when not empty): its paths, as the filesystem library's error takes
+    // them; file: the one of them the user knows, named in the message;
+    // holder: the program that holds it, when the system names one.
+    FileInUseError(const char* operation, const std::filesystem::path& path1, const std::filesystem::path& path2,
+                   const std::filesystem::path& file, std::error_code code, std::optional<std::string> holder);
+
+    // "Unable to <operation> "<file>": <Reason()>"
+    const char* what() const noexcept override { return m_message.c_str(); }
+    // "the file is in use by another program", followed by " (<holder>)" when
+    // the system named it
+    const std::string& Reason() const { return m_reason; }
+    const std::optional<std::string>& Holder() const { return m_holder; }
+
+private:
+    std::optional<std::string> m_holder;
+    std::string m_reason;
+    std::string m_message;
 };
 
 // The line break of the system's text files.

@@ -3,6 +3,9 @@
 #include "platform/Platform.h"
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
+#include "platform/EntryAttributes.h"
+#include "platform/InUseRetry.h"
+#include "platform/WindowsFileHolder.h"
 #include "platform/WindowsHandle.h"
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -27,6 +31,19 @@ namespace fs = std::filesystem;
 
 namespace platform
 {
+// The decision of EntryAttributes.h is written with its own numbers, so that
+// every system compiles it; they are Windows' own.
+static_assert(entry_attributes::Directory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(entry_attributes::Device == FILE_ATTRIBUTE_DEVICE);
+static_assert(entry_attributes::ReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+static_assert(entry_attributes::MountPointTag == IO_REPARSE_TAG_MOUNT_POINT);
+static_assert(entry_attributes::SymbolicLinkTag == IO_REPARSE_TAG_SYMLINK);
+static_assert(entry_attributes::DedupTag == IO_REPARSE_TAG_DEDUP);
+static_assert(entry_attributes::WofTag == IO_REPARSE_TAG_WOF);
+static_assert(entry_attributes::CloudTag == IO_REPARSE_TAG_CLOUD);
+static_assert(entry_attributes::CloudTagF == IO_REPARSE_TAG_CLOUD_F);
+static_assert(IsNameSurrogate(IO_REPARSE_TAG_SYMLINK) && !IsNameSurrogate(IO_REPARSE_TAG_CLOUD));
+
 namespace
 {
 std::error_code LastError()
@@ -86,6 +103,23 @@ bool MeansInUse(DWORD error, const fs::path& destination)
     }
 }
 
+std::error_code ErrorCode(DWORD error)
+{
+    return std::error_code(static_cast<int>(error), std::system_category());
+}
+
+// Raises FileInUseError for an operation still refused with error once the
+// retry is spent, with the program that holds the files when Windows names it.
+// file is the one of path1 and path2 that the user knows.
+[[noreturn]] void RaiseInUse(const char* operation, const fs::path& path1, const fs::path& path2,
+                             const fs::path& file, DWORD error)
+{
+    std::vector<fs::path> held{path1};
+    if (!path2.empty())
+        held.push_back(path2);
+    throw FileInUseError(operation, path1, path2, file, ErrorCode(error), ProgramHoldingFiles(held));
+}
+
 std::error_code StatusError(NTSTATUS status)
 {
     return std::error_code(static_cast<int>(RtlNtStatusToDosError(status)), std::system_category());
@@ -108,6 +142,7 @@ const NTSTATUS StatusPathNotFound = static_cast<NTSTATUS>(0xC000003AL);
 const NTSTATUS StatusNameCollision = static_cast<NTSTATUS>(0xC0000035L);
 const NTSTATUS StatusAccessDenied = static_cast<NTSTATUS>(0xC0000022L);
 const NTSTATUS StatusNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
+const NTSTATUS StatusReparseTagNotHandled = static_cast<NTSTATUS>(0xC0000279L);
 
 // An entry named relative to an open folder, for the native calls.
 class RelativeName
@@ -131,8 +166,14 @@ private:
 };
 
 // Opens or creates name in folder. FILE_OPEN_REPARSE_POINT: a link there is
-// opened as itself, never followed. The status says why nothing was opened;
-// created whether the entry was made.
+// opened as itself, never followed; so is any other reparse point, which the
+// filter driver that owns it then does not see. That is right for what is
+// done through these handles to a file (its attributes, its removal, its
+// rename, writing a file of the engine's own): the entry itself is meant,
+// never its data, which is read through an open that lets the filter present
+// it (CopyIntoNewFile, ReadSmallFile). A folder worked in is opened again
+// through its filter: see PresentedFolder. The status says why nothing was
+// opened; created whether the entry was made.
 struct Opened
 {
     OwnedHandle handle;
@@ -140,16 +181,22 @@ struct Opened
     bool created = false;
 };
 
+enum class Reparse
+{
+    Itself,        // FILE_OPEN_REPARSE_POINT
+    ThroughFilter, // as the filter driver that owns it presents it; a link is followed
+};
+
 Opened OpenRelative(HANDLE folder, const fs::path& name, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options)
+                    ULONG options, Reparse reparsePoint = Reparse::Itself)
 {
     RelativeName relative(folder, name);
     IO_STATUS_BLOCK io{};
     HANDLE handle = nullptr;
     Opened opened;
+    const ULONG itself = reparsePoint == Reparse::Itself ? FILE_OPEN_REPARSE_POINT : 0;
     opened.status = NtCreateFile(&handle, access | SYNCHRONIZE, relative.get(), &io, nullptr, FILE_ATTRIBUTE_NORMAL,
-                                 share, disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
-                                 nullptr, 0);
+                                 share, disposition, options | itself | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (NT_SUCCESS(opened.status))
     {
         opened.handle.reset(handle);
@@ -158,30 +205,69 @@ Opened OpenRelative(HANDLE folder, const fs::path& name, ACCESS_MASK access, ULO
     return opened;
 }
 
-// The attributes of the open entry itself (a reparse point is a link).
-DWORD AttributesOf(const OwnedHandle& entry)
+// An entry's attributes and, when they mark a reparse point, its tag: what
+// KindFromAttributes tells a link from a file or folder by.
+struct Attributes
+{
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD reparseTag = 0;
+
+    bool Valid() const { return attributes != INVALID_FILE_ATTRIBUTES; }
+    bool IsReparsePoint() const { return Valid() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    bool IsLink() const { return Valid() && KindFromAttributes(attributes, reparseTag) == EntryKind::Link; }
+};
+
+// The attributes of the open entry itself.
+Attributes AttributesOf(const OwnedHandle& entry)
 {
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    return GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) ? tag.FileAttributes
-                                                                                           : INVALID_FILE_ATTRIBUTES;
+    if (!GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag))
+        return {};
+    return {tag.FileAttributes, tag.ReparseTag};
 }
 
-bool IsReparsePoint(DWORD attributes)
+// The attributes of the entry at path itself, asked by name; the tag of a
+// reparse point is read from its folder's listing (dwReserved0), which a
+// name alone cannot give. A tag that cannot be read stays 0: a link.
+Attributes NamedAttributes(const fs::path& path)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    Attributes named{GetFileAttributesW(path.c_str()), 0};
+    if (!named.IsReparsePoint())
+        return named;
+    // The listing finds no entry for a name that ends in a separator (a
+    // folder as the registry often gives it): the separator goes.
+    const fs::path entry = path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
+    WIN32_FIND_DATAW listed{};
+    const HANDLE search = FindFirstFileExW(entry.c_str(), FindExInfoBasic, &listed, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return named;
+    FindClose(search);
+    if ((listed.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        named.reparseTag = listed.dwReserved0;
+    return named;
 }
 
 // Wine opens a host's symbolic link as what it leads to, even with
 // FILE_OPEN_REPARSE_POINT, and shows no reparse point on the handle; it marks
 // a host link to a folder as one only when asked by name. Windows itself
 // answers on the handle, and this adds nothing there.
-DWORD WithHostLink(DWORD attributes, const fs::path& path)
+Attributes WithHostLink(const Attributes& opened, const fs::path& path)
 {
-    if (attributes == INVALID_FILE_ATTRIBUTES || IsReparsePoint(attributes) ||
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return attributes;
-    const DWORD named = GetFileAttributesW(path.c_str());
-    return named != INVALID_FILE_ATTRIBUTES ? attributes | (named & FILE_ATTRIBUTE_REPARSE_POINT) : attributes;
+    if (!opened.Valid() || opened.IsReparsePoint() || (opened.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return opened;
+    const Attributes named = NamedAttributes(path);
+    return named.IsReparsePoint() ? Attributes{opened.attributes | FILE_ATTRIBUTE_REPARSE_POINT, named.reparseTag}
+                                : opened;
+}
+
+// Whether two open handles are of one file: its volume and its number there.
+bool SameFile(const OwnedHandle& first, const OwnedHandle& second)
+{
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    return GetFileInformationByHandle(first.get(), &one) && GetFileInformationByHandle(second.get(), &other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
 }
 
 // The folders opened below the chosen folders (and the chosen folders
@@ -190,6 +276,29 @@ DWORD WithHostLink(DWORD attributes, const fs::path& path)
 thread_local std::map<fs::path, std::shared_ptr<const OwnedHandle>> openFolders;
 constexpr std::size_t MostOpenFolders = 64;
 const ACCESS_MASK FolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
+// The folder name in parent, open as the reparse point itself (itself) but no
+// link: a OneDrive placeholder, a compressed folder. Its filter driver does
+// not see that handle, and a listing through it could lack the entries the
+// filter adds (a placeholder's entries not yet on the disk), so the folder is
+// opened again through the filter. That open would follow a link, so it is
+// kept only when it is the same folder: one swapped for a link in between
+// leads elsewhere, and nothing is done there. A reparse point that no filter
+// handles (no driver owns its tag) cannot be opened through one: it is the
+// folder it is on the disk, and itself is kept.
+OwnedHandle PresentedFolder(HANDLE parent, const fs::path& name, OwnedHandle itself, const char* operation,
+                            const fs::path& path, const fs::path& reached)
+{
+    Opened presented =
+        OpenRelative(parent, name, FolderAccess, ShareAll, FILE_OPEN, FILE_DIRECTORY_FILE, Reparse::ThroughFilter);
+    if (presented.status == StatusReparseTagNotHandled)
+        return itself;
+    if (!NT_SUCCESS(presented.status))
+        RaiseStatus(operation, path, presented.status);
+    if (!SameFile(itself, presented.handle))
+        throw LinkOnTheWayError(operation, path, reached);
+    return std::move(presented.handle);
+}
 
 // The folder name in parent, opened (or, with create, made when missing)
 // without following a link; raises LinkOnTheWayError for a link there.
@@ -205,8 +314,11 @@ std::shared_ptr<const OwnedHandle> OpenChildFolder(HANDLE parent, const fs::path
         opened.status = StatusPathNotFound;
     if (!NT_SUCCESS(opened.status))
         RaiseStatus(operation, path, opened.status);
-    if (IsReparsePoint(WithHostLink(AttributesOf(opened.handle), reached)))
+    const Attributes attributes = WithHostLink(AttributesOf(opened.handle), reached);
+    if (attributes.IsLink())
         throw LinkOnTheWayError(operation, path, reached);
+    if (attributes.IsReparsePoint())
+        opened.handle = PresentedFolder(parent, name, std::move(opened.handle), operation, path, reached);
     if (created != nullptr && opened.created)
         *created = true;
     return openFolders.emplace(reached, std::make_shared<const OwnedHandle>(std::move(opened.handle))).first->second;
@@ -290,49 +402,70 @@ bool DeleteOpenEntry(const OwnedHandle& entry)
     return SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// Removes the entry at; false when nothing is there. A link is removed as
-// itself. Raises with path for any other failure.
-bool RemoveLocated(const Located& at, const fs::path& path)
+// One try at removing the entry at: whether it was removed, else the refusal
+// that says another program holds it (0 for none: nothing was there). Raises
+// with path for any other failure. A link is removed as itself.
+struct Removal
 {
+    bool removed = false;
+    DWORD inUse = 0;
+};
+
+Removal TryRemoveLocated(const Located& at, const fs::path& path)
+{
+    const auto refused = [&](DWORD error) {
+        if (MeansInUse(error, path))
+            return Removal{false, error};
+        throw fs::filesystem_error("remove", path, ErrorCode(error));
+    };
     const Opened entry = OpenRelative(at.folder->get(), at.name, DELETE | FILE_READ_ATTRIBUTES, ShareAll, FILE_OPEN, 0);
     if (entry.status == StatusNoSuchFile)
     {
         // Wine: a host link that leads nowhere cannot be opened, only
         // removed by name; the name is unlinked, never followed.
         if (DeleteFileW(path.c_str()))
-            return true;
-        return AbsentOrRaise("remove", path, GetLastError());
+            return {true, 0};
+        const DWORD error = GetLastError();
+        return MeansAbsent(error) ? Removal{} : refused(error);
     }
     if (!NT_SUCCESS(entry.status))
-    {
-        if (IsAbsentStatus(entry.status))
-            return false;
-        RaiseStatus("remove", path, entry.status);
-    }
+        return IsAbsentStatus(entry.status) ? Removal{} : refused(RtlNtStatusToDosError(entry.status));
     if (!DeleteOpenEntry(entry.handle))
-        RaiseLastError("remove", path);
-    return true;
+        return refused(GetLastError());
+    return {true, 0};
+}
+
+// Removes the entry at; false when nothing is there. While another program
+// holds it, tried again as InUseRetry says; then FileInUseError.
+bool RemoveLocated(const Located& at, const fs::path& path)
+{
+    Removal removal;
+    if (!RetryWhileInUse(CurrentInUseRetry(), [&] {
+            removal = TryRemoveLocated(at, path);
+            return removal.inUse == 0;
+        }))
+        RaiseInUse("remove", path, fs::path(), path, removal.inUse);
+    return removal.removed;
 }
 } // namespace
 
 const char* const TextLineBreak = "\r\n";
 
-// The standard library here does not see symbolic links or junctions; the
-// reparse-point attribute marks both.
+// The standard library here does not see symbolic links or junctions; their
+// reparse points' tags mark them.
 bool FileSystem::IsLink(const fs::path& path) const
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return NamedAttributes(path).IsLink();
 }
 
 // The standard library here cannot read the status of an NTFS stream
 // ("file:stream"); the Win32 calls take such paths as they take files.
 bool FileSystem::Exists(const fs::path& path) const
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    const Attributes named = NamedAttributes(path);
+    if (!named.Valid())
         return AbsentOrRaise("exists", path, GetLastError());
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    if (!named.IsLink())
         return true;
     // A link exists when what it leads to does: opening it follows it.
     const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -416,7 +549,7 @@ bool FileSystem::CreateFolders(const fs::path& path) const
 
 EntryKind FileSystem::KindOf(const fs::path& path) const
 {
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    Attributes attributes;
     if (chosen::Split(path))
     {
         try
@@ -424,12 +557,12 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
             const Located at = Locate(path, "read");
             const Opened entry = OpenRelative(at.folder->get(), at.name, FILE_READ_ATTRIBUTES, ShareAll, FILE_OPEN, 0);
             if (entry.status == StatusNoSuchFile)
-                attributes = GetFileAttributesW(path.c_str()); // Wine: a host link that leads nowhere
+                attributes = NamedAttributes(path); // Wine: a host link that leads nowhere
             else if (!NT_SUCCESS(entry.status))
                 return IsAbsentStatus(entry.status) ? EntryKind::Missing : EntryKind::Other;
             else
                 attributes = WithHostLink(AttributesOf(entry.handle), path);
-            if (attributes == INVALID_FILE_ATTRIBUTES)
+            if (!attributes.Valid())
                 return EntryKind::Other;
         }
         catch (const LinkOnTheWayError&)
@@ -443,17 +576,11 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
     }
     else
     {
-        attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
+        attributes = NamedAttributes(path);
+        if (!attributes.Valid())
             return MeansAbsent(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
     }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return EntryKind::Link;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return EntryKind::Directory;
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
-        return EntryKind::Other;
-    return EntryKind::File;
+    return KindFromAttributes(attributes.attributes, attributes.reparseTag);
 }
 
 std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
@@ -566,23 +693,27 @@ NTSTATUS RenameOpenFile(const OwnedHandle& file, const Located& to)
     return NtSetInformationFile(file.get(), &io, rename, static_cast<ULONG>(bytes), FileRenameInformation);
 }
 
-[[noreturn]] void RaiseRenameError(NTSTATUS status, const fs::path& from, const fs::path& to)
-{
-    const DWORD error = RtlNtStatusToDosError(status);
-    const std::error_code code(static_cast<int>(error), std::system_category());
-    if (MeansInUse(error, to))
-        throw FileInUseError("rename", from, to, code);
-    throw fs::filesystem_error("rename", from, to, code);
-}
-
-// Renames the open file (named from) to the entry at, found as to.
-void RenameTo(const OwnedHandle& file, const Located& at, const fs::path& from, const fs::path& to)
+// Renames from to to through rename, which opens what it needs and answers
+// the status of the first refusal. While another program holds either file
+// it is tried again as InUseRetry says; then FileInUseError names the file
+// the rename replaces, or else the one it moves.
+void RenameWhileInUse(const fs::path& from, const fs::path& to, const std::function<NTSTATUS()>& rename)
 {
     chosen::ForgetOpenFolders(from);
     chosen::ForgetOpenFolders(to);
-    const NTSTATUS status = RenameOpenFile(file, at);
-    if (!NT_SUCCESS(status))
-        RaiseRenameError(status, from, to);
+    DWORD inUse = 0;
+    if (RetryWhileInUse(CurrentInUseRetry(), [&] {
+            const NTSTATUS status = rename();
+            if (NT_SUCCESS(status))
+                return true;
+            inUse = RtlNtStatusToDosError(status);
+            if (!MeansInUse(inUse, to))
+                throw fs::filesystem_error("rename", from, to, ErrorCode(inUse));
+            return false;
+        }))
+        return;
+    const bool replacing = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
+    RaiseInUse("rename", from, to, replacing ? to : from, inUse);
 }
 } // namespace
 
@@ -611,17 +742,23 @@ void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
 void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
 {
     const Located source = Locate(from, "rename");
-    // Write access lets the rename be flushed through the file's handle; a
-    // file that refuses it (read-only) is renamed without the flush.
-    Opened file = OpenRelative(source.folder->get(), source.name, DELETE | (flush ? GENERIC_WRITE : 0), ShareAll,
-                               FILE_OPEN, 0);
-    if (flush && file.status == StatusAccessDenied)
-        file = OpenRelative(source.folder->get(), source.name, DELETE, ShareAll, FILE_OPEN, 0);
-    if (!NT_SUCCESS(file.status))
-        RaiseRenameError(file.status, from, to);
-    RenameTo(file.handle, Locate(to, "rename"), from, to);
+    const Located destination = Locate(to, "rename");
+    OwnedHandle renamed;
+    RenameWhileInUse(from, to, [&] {
+        // Write access lets the rename be flushed through the file's handle; a
+        // file that refuses it (read-only) is renamed without the flush.
+        Opened file = OpenRelative(source.folder->get(), source.name, DELETE | (flush ? GENERIC_WRITE : 0), ShareAll,
+                                   FILE_OPEN, 0);
+        if (flush && file.status == StatusAccessDenied)
+            file = OpenRelative(source.folder->get(), source.name, DELETE, ShareAll, FILE_OPEN, 0);
+        if (!NT_SUCCESS(file.status))
+            return file.status;
+        const NTSTATUS status = RenameOpenFile(file.handle, destination);
+        renamed = std::move(file.handle);
+        return status;
+    });
     if (flush)
-        FlushFileBuffers(file.handle.get()); // best effort: the rename itself has happened
+        FlushFileBuffers(renamed.get()); // best effort: the rename itself has happened
 }
 
 // Under Wine every open, close and rename is a round trip to its server. Here
@@ -633,7 +770,8 @@ void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& 
 {
     const Located at = Locate(newFile, "write");
     const OwnedHandle output = CopyIntoNewFile(source, at, newFile, GENERIC_WRITE | DELETE);
-    RenameTo(output, Locate(destination, "rename"), newFile, destination);
+    const Located renamed = Locate(destination, "rename");
+    RenameWhileInUse(newFile, destination, [&] { return RenameOpenFile(output, renamed); });
 }
 
 namespace chosen

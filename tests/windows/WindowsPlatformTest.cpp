@@ -19,6 +19,7 @@
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
 #include "platform/FileReplacement.h"
+#include "platform/InUseRetry.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -375,6 +376,11 @@ TEST_F(EntryQueries, MarkOfADownloadedFileIsSeenAndRemovedAlone)
 TEST_F(EntryQueries, AFileHeldOpenByAnotherProgramIsNotReplacedAndTheErrorSaysSo)
 {
     WriteFile(temp / L"new.dll", "new");
+    // The wait for the file to be let go is shortened: it never is here.
+    platform::InUseRetry brief;
+    brief.bound = platform::InUseRetry::Duration(100);
+    brief.pause = [](platform::InUseRetry::Duration pause) { Sleep(static_cast<DWORD>(pause.count())); };
+    const platform::ScopedInUseRetry retry(brief);
     // Held the way a running game holds its DLL: nobody may delete or rename it.
     const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
