@@ -22,7 +22,8 @@ oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shcore.dll shell32.dl
 user32.dll wldap32.dll ws2_32.dll ntdll.dll"
 # Further libraries that every Windows installation has in System32.
 system_dlls="$known_dlls comctl32.dll uxtheme.dll version.dll winspool.drv winmm.dll oleacc.dll
-usp10.dll msimg32.dll dwmapi.dll opengl32.dll bcrypt.dll crypt32.dll secur32.dll dbghelp.dll"
+usp10.dll msimg32.dll dwmapi.dll opengl32.dll bcrypt.dll crypt32.dll secur32.dll dbghelp.dll
+rstrtmgr.dll"
 
 in_list() { grep -qiw -- "$1" <<<"$2"; }
 
