@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EmbeddedCatalogues.h"
+#include "LocaleEnvironment.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -103,10 +104,7 @@ std::string LanguageFromEnvironment(const std::function<const char*(const char*)
         const char* const text = variable(name);
         return std::string(text ? text : "");
     };
-    std::string locale;
-    for (const char* const name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (locale = value(name); !locale.empty())
-            break;
+    const std::string locale = MessagesLocaleFromEnvironment(variable);
     if (locale.empty() || IsCLocale(locale))
         return SourceLanguage;
 

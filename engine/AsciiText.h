@@ -27,3 +27,12 @@ inline bool IsDecimal(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// Whether the two texts are the same with the letters A to Z in either case, as
+// Windows compares file names and Steam compares keys; other bytes must match.
+inline bool EqualIgnoringAsciiCase(std::string_view left, std::string_view right)
+{
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(),
+                      [](char a, char b) { return ToLowerAscii(a) == ToLowerAscii(b); });
+}

@@ -227,30 +227,34 @@ fs::path BackupPathFor(const fs::path& file)
     return PathFromUtf8(PathToUtf8(file) + ".backup");
 }
 
+// A link where a folder was would answer every name as taken, and the search
+// would never end: the folder's own entries bound it.
+fs::path FirstFreeNameFor(const fs::path& path)
+{
+    if (System().KindOf(path) == platform::EntryKind::Missing)
+        return path;
+    const std::size_t entries = System().FolderEntries(path.parent_path()).size();
+    const std::string base = PathToUtf8(path) + ".";
+    for (std::size_t number = 1; number <= entries + 1; ++number)
+    {
+        const fs::path numbered = PathFromUtf8(base + std::to_string(number));
+        if (System().KindOf(numbered) == platform::EntryKind::Missing)
+            return numbered;
+    }
+    throw InstallError("Unable to find a free name for " + Quote(path) + ": every numbered name is taken");
+}
+
 namespace
 {
 enum class BackupMethod { Move, Copy };
 
 // An older backup is never replaced: it moves to the first free numbered name
 // (".backup.1", ".backup.2", ...), so the newest backup keeps the plain name.
-// Its folder is listed first: a folder on the way that another program has
-// made a link is refused there, and the names the folder holds bound the
-// search, where a link would answer every name as taken and the search would
-// never end.
 void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
 {
-    const std::size_t entries = System().FolderEntries(backup.parent_path()).size();
-    const std::string base = PathToUtf8(backup) + ".";
-    for (std::size_t number = 1; number <= entries + 1; ++number)
-    {
-        const fs::path older = PathFromUtf8(base + std::to_string(number));
-        if (System().KindOf(older) != platform::EntryKind::Missing)
-            continue;
-        System().RenameOver(backup, older, false);
-        logger->Info("Kept the older backup as ", Quote(older));
-        return;
-    }
-    throw InstallError("Unable to keep the older backup " + Quote(backup) + ": every numbered name is taken");
+    const fs::path older = FirstFreeNameFor(backup);
+    System().RenameOver(backup, older, false);
+    logger->Info("Kept the older backup as ", Quote(older));
 }
 
 void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, InstallLogger* logger)

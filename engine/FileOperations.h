@@ -30,6 +30,12 @@ struct FileTableEntry
 // The backup of a file: its whole name followed by ".backup".
 std::filesystem::path BackupPathFor(const std::filesystem::path& file);
 
+// The first of path, path.1, path.2, ... where nothing is (not even a link).
+// The folder is listed first: a folder on the way that another program has
+// made a link is refused there, and the names the folder holds bound the
+// search. Raises InstallError when every numbered name is taken.
+std::filesystem::path FirstFreeNameFor(const std::filesystem::path& path);
+
 // Moves file to its backup name; an older backup there moves to a numbered name.
 void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 // The same, but copies: the file itself stays in place.

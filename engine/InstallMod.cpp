@@ -2,6 +2,7 @@
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "InstallRecordFile.h"
 #include "InstallTables.h"
 #include "KeptFiles.h"
 #include "LaunchOptions.h"
@@ -42,10 +43,11 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
-    KeepAnotherProgramsDll(PayloadDirectory() / ModDllName, gameBin, simulate, logger);
+    engine::InstallRecordFile record(gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
+    KeepPlayersFiles(PayloadDirectory(), gameBin, record, simulate, logger);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
-    SetModLoadOrderRecorded(gameBin, simulate, logger);
+    SetModLoadOrderRecorded(record, simulate, logger);
     WarnAboutLaunchOptions(gameDirectory, logger);
 
     logger->LogInfo("Installing KLEM documents files...");
@@ -74,16 +76,21 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     LogElevatedUsers(logger);
 
     DirectoryValidity validity;
+    ErrorNotingLogger noted(*logger);
     try
     {
-        InstallPayload(gameDirectory, documentsDirectory, flags, validity, logger);
+        InstallPayload(gameDirectory, documentsDirectory, flags, validity, &noted);
     }
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Installer failed!: ", failure, validity, logger);
         return false;
     }
-    logger->LogInfo("Installation complete. Looks like everything worked ok.");
+    // An error that did not stop the installation (Wine's load order not set)
+    // still leaves the mod unloaded.
+    logger->LogInfo(noted.LoggedError()
+                        ? "Installation complete, but with the errors above: the mod may not load until they are fixed."
+                        : "Installation complete. Looks like everything worked ok.");
     if (HasFlag(flags, InstallFlags::Simulate))
         logger->LogSimulation(
             "Simulate: This is the end of the simulated installation. Absolutely nothing was changed.");

@@ -1,15 +1,16 @@
 #include "InstallRecord.h"
 
 #include "Sha256.h"
-#include "platform/FileReplacement.h"
-#include "platform/Platform.h"
 
 namespace engine
 {
 namespace
 {
-const std::string_view Header = "KLEM install record 1";
+const std::string_view HeaderVersion1 = "KLEM install record 1";
+const std::string_view Header = "KLEM install record 2";
 const std::string_view KeptTag = "kept";
+const std::string_view KeptLinkTag = "kept-link";
+const std::string_view PlacedTag = "placed";
 const std::string_view WineOverrideTag = "wine-override";
 const std::string_view ChecksumTag = "sha256";
 const std::string_view KeyCreated = "key-created";
@@ -69,27 +70,75 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     }
 }
 
-bool ParseKept(const std::vector<std::string_view>& fields, InstallRecord& record)
+// The tags of version 1 are read in both versions; the others only from
+// version 2 on.
+enum class Version
+{
+    One,
+    Two,
+};
+
+bool NameTaken(const InstallRecord& record, const std::string& name, const std::string& keptName)
+{
+    for (const auto& kept : record.keptFiles)
+        if (kept.name == name || kept.keptName == keptName)
+            return true; // one file given back per name, one kept file per entry
+    return false;
+}
+
+// kept <name> <kept name> <digest>, and kept-link <name> <kept name> <link's text>.
+bool ParseKept(const std::vector<std::string_view>& fields, bool link, InstallRecord& record)
 {
     if (fields.size() != 4)
         return false;
     const auto name = Unescape(fields[1]);
     const auto keptName = Unescape(fields[2]);
     if (!name || !keptName || !IsPlainFileName(*name) || !IsPlainFileName(*keptName) || *name == *keptName ||
-        !IsSha256Hex(fields[3]))
+        NameTaken(record, *name, *keptName))
         return false;
-    for (const auto& kept : record.keptFiles)
-        if (kept.name == *name || kept.keptName == *keptName)
-            return false; // one file given back per name, one kept file per entry
-    record.keptFiles.push_back({*name, *keptName, std::string(fields[3])});
+    if (!link)
+    {
+        if (!IsSha256Hex(fields[3]))
+            return false;
+        record.keptFiles.push_back({*name, *keptName, std::string(fields[3]), std::nullopt});
+        return true;
+    }
+    const auto target = Unescape(fields[3]);
+    if (!target || target->empty() || target->find('\0') != std::string::npos)
+        return false;
+    record.keptFiles.push_back({*name, *keptName, std::string(), *target});
     return true;
 }
 
-bool ParseWineOverride(const std::vector<std::string_view>& fields, InstallRecord& record)
+// placed <name> <digest>
+bool ParsePlaced(const std::vector<std::string_view>& fields, InstallRecord& record)
 {
-    if (record.wineOverride || fields.size() < 3)
+    if (fields.size() != 3)
         return false;
+    const auto name = Unescape(fields[1]);
+    if (!name || !IsPlainFileName(*name) || !IsSha256Hex(fields[2]) || record.IsPlaced(*name, fields[2]))
+        return false;
+    record.placedFiles.push_back({*name, std::string(fields[2])});
+    return true;
+}
+
+// Version 1: wine-override <key> <value> [<data>], about the value "d3d11";
+// version 2 names the value first: wine-override <value name> <key> <value> [<data>].
+bool ParseWineOverride(std::vector<std::string_view> fields, Version version, InstallRecord& record)
+{
     WineOverrideChange change;
+    if (version == Version::Two)
+    {
+        if (fields.size() < 2)
+            return false;
+        const auto valueName = Unescape(fields[1]);
+        if (!valueName || !IsPlainFileName(*valueName))
+            return false;
+        change.valueName = *valueName;
+        fields.erase(fields.begin() + 1);
+    }
+    if (fields.size() < 3 || record.WineChange(change.valueName))
+        return false;
     if (fields[1] == KeyCreated)
         change.createdKey = true;
     else if (fields[1] != KeyFound)
@@ -106,24 +155,71 @@ bool ParseWineOverride(const std::vector<std::string_view>& fields, InstallRecor
         return false;
     if (change.createdKey && change.previousData)
         return false; // a value cannot have been there before its key
-    record.wineOverride = change;
+    record.wineOverrides.push_back(change);
     return true;
+}
+
+bool ParseLine(const std::vector<std::string_view>& fields, Version version, InstallRecord& record)
+{
+    if (fields[0] == KeptTag)
+        return ParseKept(fields, false, record);
+    if (fields[0] == WineOverrideTag)
+        return ParseWineOverride(fields, version, record);
+    if (version == Version::One)
+        return false;
+    if (fields[0] == KeptLinkTag)
+        return ParseKept(fields, true, record);
+    if (fields[0] == PlacedTag)
+        return ParsePlaced(fields, record);
+    return false;
 }
 } // namespace
 
+const KeptFile* InstallRecord::KeptAs(std::string_view name) const
+{
+    for (const auto& kept : keptFiles)
+        if (kept.name == name)
+            return &kept;
+    return nullptr;
+}
+
+bool InstallRecord::IsPlaced(std::string_view name, std::string_view sha256) const
+{
+    for (const auto& placed : placedFiles)
+        if (placed.name == name && placed.sha256 == sha256)
+            return true;
+    return false;
+}
+
+const WineOverrideChange* InstallRecord::WineChange(std::string_view valueName) const
+{
+    for (const auto& change : wineOverrides)
+        if (change.valueName == valueName)
+            return &change;
+    return nullptr;
+}
+
 bool operator==(const KeptFile& left, const KeptFile& right)
 {
-    return left.name == right.name && left.keptName == right.keptName && left.sha256 == right.sha256;
+    return left.name == right.name && left.keptName == right.keptName && left.sha256 == right.sha256 &&
+           left.linkTarget == right.linkTarget;
+}
+
+bool operator==(const PlacedFile& left, const PlacedFile& right)
+{
+    return left.name == right.name && left.sha256 == right.sha256;
 }
 
 bool operator==(const WineOverrideChange& left, const WineOverrideChange& right)
 {
-    return left.previousData == right.previousData && left.createdKey == right.createdKey;
+    return left.previousData == right.previousData && left.createdKey == right.createdKey &&
+           left.valueName == right.valueName;
 }
 
 bool operator==(const InstallRecord& left, const InstallRecord& right)
 {
-    return left.keptFiles == right.keptFiles && left.wineOverride == right.wineOverride;
+    return left.keptFiles == right.keptFiles && left.wineOverrides == right.wineOverrides &&
+           left.placedFiles == right.placedFiles;
 }
 
 bool IsPlainFileName(std::string_view name)
@@ -142,14 +238,18 @@ std::string FormatInstallRecord(const InstallRecord& record)
     text += '\n';
     for (const auto& kept : record.keptFiles)
     {
-        text.append(KeptTag).append("\t").append(Escape(kept.name)).append("\t").append(Escape(kept.keptName));
-        text.append("\t").append(kept.sha256).append("\n");
+        text.append(kept.IsLink() ? KeptLinkTag : KeptTag).append("\t").append(Escape(kept.name));
+        text.append("\t").append(Escape(kept.keptName)).append("\t");
+        text.append(kept.IsLink() ? Escape(*kept.linkTarget) : kept.sha256).append("\n");
     }
-    if (record.wineOverride)
+    for (const auto& placed : record.placedFiles)
+        text.append(PlacedTag).append("\t").append(Escape(placed.name)).append("\t").append(placed.sha256).append("\n");
+    for (const auto& change : record.wineOverrides)
     {
-        text.append(WineOverrideTag).append("\t").append(record.wineOverride->createdKey ? KeyCreated : KeyFound);
-        if (record.wineOverride->previousData)
-            text.append("\t").append(ValueReplaced).append("\t").append(Escape(*record.wineOverride->previousData));
+        text.append(WineOverrideTag).append("\t").append(Escape(change.valueName));
+        text.append("\t").append(change.createdKey ? KeyCreated : KeyFound);
+        if (change.previousData)
+            text.append("\t").append(ValueReplaced).append("\t").append(Escape(*change.previousData));
         else
             text.append("\t").append(ValueCreated);
         text += '\n';
@@ -174,42 +274,21 @@ std::optional<InstallRecord> ParseInstallRecord(std::string_view text)
 
     std::string_view rest = body;
     const std::size_t headerEnd = rest.find('\n');
-    if (rest.substr(0, headerEnd) != Header)
+    const std::string_view header = rest.substr(0, headerEnd);
+    if (header != Header && header != HeaderVersion1)
         return std::nullopt;
+    const Version version = header == Header ? Version::Two : Version::One;
     rest.remove_prefix(headerEnd + 1);
 
     InstallRecord record;
     while (!rest.empty())
     {
         const std::size_t end = rest.find('\n');
-        const auto fields = SplitFields(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-        const bool understood = fields[0] == KeptTag          ? ParseKept(fields, record)
-                                : fields[0] == WineOverrideTag ? ParseWineOverride(fields, record)
-                                                               : false;
-        if (!understood)
+        if (!ParseLine(SplitFields(rest.substr(0, end)), version, record))
             return std::nullopt;
+        rest.remove_prefix(end + 1);
     }
     return record;
-}
-
-LoadedInstallRecord ReadInstallRecord(const std::filesystem::path& file)
-{
-    const platform::Platform& system = platform::CurrentPlatform();
-    if (system.KindOf(file) == platform::EntryKind::Missing)
-        return {InstallRecordState::Missing, {}};
-    const auto text = system.ReadSmallFile(file, InstallRecordMaxBytes);
-    if (!text)
-        return {InstallRecordState::Unreadable, {}};
-    auto record = ParseInstallRecord(*text);
-    if (!record)
-        return {InstallRecordState::Altered, {}};
-    return {InstallRecordState::Whole, std::move(*record)};
-}
-
-void WriteInstallRecord(const std::filesystem::path& file, const InstallRecord& record)
-{
-    ReplaceWithContent(file, FormatInstallRecord(record));
 }
 
 } // namespace engine

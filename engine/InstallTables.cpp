@@ -2,20 +2,22 @@
 
 namespace fs = std::filesystem;
 
+// The names first: the tables below are built from them, in this order.
 const fs::path ModDocumentsFolderName = "KLEM";
 const fs::path ModsFolderName = "Mods";
 const fs::path OptionsFileName = "Options.ini";
 const fs::path ModDllName = "d3d11.dll";
+const fs::path ModSymbolsName = "d3d11.pdb";
 const fs::path InstallRecordFileName = "KLEM Install Record.txt";
 
 const FileTable<2> GameBinFiles = {{
-    {FileOpFlags::None, "d3d11.dll"},
-    {FileOpFlags::Optional, "d3d11.pdb"},
+    {FileOpFlags::None, ModDllName},
+    {FileOpFlags::Optional, ModSymbolsName},
 }};
 
 const FileTable<2> DocumentsFiles = {{
-    {FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, "KLEM/Settings.ini"},
-    {FileOpFlags::None, "KLEM"},
+    {FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, ModDocumentsFolderName / "Settings.ini"},
+    {FileOpFlags::None, ModDocumentsFolderName},
 }};
 
 const FileTable<1> ModFolderEntry = {{

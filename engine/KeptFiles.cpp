@@ -1,18 +1,21 @@
 #include "KeptFiles.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AsciiText.h"
 #include "InstallLogger.h"
-#include "InstallRecord.h"
+#include "InstallRecordFile.h"
 #include "InstallTables.h"
 #include "PathText.h"
 #include "Sha256.h"
+#include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
+using engine::InstallRecordFile;
+using engine::KeptFile;
 
 namespace
 {
@@ -20,6 +23,7 @@ namespace
 constexpr std::uintmax_t KeptFileMaxBytes = 256 * 1024 * 1024;
 
 const char* const NotGivingBack = "Not giving back what the installation kept: ";
+const char* const SimulateRename = "Simulate: std::filesystem::rename";
 
 const platform::Platform& System()
 {
@@ -31,28 +35,12 @@ std::string FileName(const fs::path& path)
     return PathToUtf8(path.filename());
 }
 
-bool IsRegularFile(const fs::path& path)
-{
-    return System().KindOf(path) == platform::EntryKind::File;
-}
-
 std::string ReadWhole(const fs::path& file)
 {
     auto content = System().ReadSmallFile(file, KeptFileMaxBytes);
     if (!content)
         throw InstallError("Unable to keep " + Quote(file) + ": it cannot be read, or it is larger than 256 MiB");
     return std::move(*content);
-}
-
-// Product names compare with the letters A to Z in either case, as Windows
-// compares file names.
-bool SameProductName(const std::string& left, const std::string& right)
-{
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(),
-                      [&](char a, char b) { return lower(static_cast<unsigned char>(a)) ==
-                                                   lower(static_cast<unsigned char>(b)); });
 }
 
 std::string Owner(const std::optional<platform::ProductVersion>& product)
@@ -62,92 +50,210 @@ std::string Owner(const std::optional<platform::ProductVersion>& product)
     return product->version.empty() ? product->productName : product->productName + " " + product->version;
 }
 
-std::string RecordProblem(engine::InstallRecordState state, const fs::path& record)
+enum class Whose
 {
-    switch (state)
-    {
-    case engine::InstallRecordState::Unreadable:
-        return "the install record " + Quote(record) + " cannot be read";
-    case engine::InstallRecordState::Altered:
-        return "the install record " + Quote(record) + " is not whole or was altered";
-    default:
-        return "there is no install record " + Quote(record);
-    }
+    Mod,         // the mod's own: replaced, nothing kept
+    KeptAlready, // the player's file that the record keeps already (a run stopped before the copy)
+    Player,
+};
+
+// Whose the regular file at path (read as bytes) is; payload is the payload's
+// file of the same name, which may be missing.
+Whose OwnerOf(const fs::path& path, const std::string& bytes, const fs::path& payload,
+              const engine::InstallRecord& record)
+{
+    const std::string name = FileName(path);
+    const std::string digest = Sha256Hex(bytes);
+    if (record.IsPlaced(name, digest))
+        return Whose::Mod;
+    if (const auto* kept = record.KeptAs(name); kept && !kept->IsLink() && kept->sha256 == digest)
+        return Whose::KeptAlready;
+    if (System().ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
+        return Whose::Mod;
+    return Whose::Player;
 }
 
-void DropEntry(engine::InstallRecord& record, const std::string& name)
+// Records kept; a record that keeps a file of that name already keeps it, and
+// the one just kept stays under its name, said so.
+void Record(InstallRecordFile& record, const KeptFile& kept, InstallLogger* logger)
 {
-    auto& kept = record.keptFiles;
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const engine::KeptFile& file) { return file.name == name; }),
-               kept.end());
+    if (record.Keep(kept))
+        return;
+    const std::string first = record.Contents().KeptAs(kept.name)->keptName;
+    logger->Warning("The install record keeps ", first, " from an earlier installation as the ", kept.name,
+                    " to give back; ", kept.keptName, " is not given back by the uninstallation");
+}
+
+// A regular file the payload's replaces: a copy, so that the game's folder
+// holds this file or the mod's, never neither.
+void KeepByCopy(const fs::path& file, const std::string& bytes, const std::string& owner, InstallRecordFile& record,
+                FileOpFlags flags, InstallLogger* logger)
+{
+    const fs::path keptAs = FirstFreeNameFor(BackupPathFor(file));
+    logger->Warning(FileName(file), " in the game's folder belongs to ", owner, "; keeping it as ", Quote(keptAs));
+    logger->Info("Backing up file ", Quote(file), " to ", Quote(keptAs), "...");
+    if (HasFlag(flags, FileOpFlags::Simulate))
+        logger->LogSimulation(SimulateRename);
+    else
+        ReplaceWithCopy(file, keptAs); // flushed: on the disk before the record names it
+    Record(record, {FileName(file), FileName(keptAs), Sha256Hex(bytes), std::nullopt}, logger);
+}
+
+// Symbols, and a link, which is kept as itself: renamed, never followed.
+void KeepByRename(const fs::path& entry, InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
+{
+    const bool link = System().KindOf(entry) == platform::EntryKind::Link;
+    KeptFile kept{FileName(entry), {}, {}, std::nullopt};
+    if (link)
+    {
+        kept.linkTarget = System().LinkText(entry);
+        if (!kept.linkTarget)
+            throw InstallError("Unable to keep " + Quote(entry) + ": the link cannot be read");
+    }
+    else
+        kept.sha256 = Sha256Hex(ReadWhole(entry));
+    const fs::path keptAs = FirstFreeNameFor(BackupPathFor(entry));
+    kept.keptName = FileName(keptAs);
+    if (link)
+        logger->Warning(kept.name, " in the game's folder is a link to ", Quote(*kept.linkTarget),
+                        "; keeping it as ", Quote(keptAs));
+    logger->Info("Backing up file ", Quote(entry), " to ", Quote(keptAs), "...");
+    if (HasFlag(flags, FileOpFlags::Simulate))
+        logger->LogSimulation(SimulateRename);
+    else
+        System().RenameOver(entry, keptAs, true);
+    Record(record, kept, logger);
+}
+
+// Records what the payload puts where the record keeps the player's file, and
+// the mod's file there now, which is what a run stopped before the copy leaves.
+void RecordPlaced(const fs::path& payload, const fs::path& destination, InstallRecordFile& record)
+{
+    const std::string name = FileName(destination);
+    if (!record.Contents().KeptAs(name) || System().KindOf(payload) != platform::EntryKind::File)
+        return;
+    std::vector<std::string> digests;
+    if (System().KindOf(destination) == platform::EntryKind::File)
+    {
+        const std::string there = Sha256Hex(ReadWhole(destination));
+        if (record.Contents().IsPlaced(name, there))
+            digests.push_back(there);
+    }
+    digests.push_back(Sha256Hex(ReadWhole(payload)));
+    record.Place(name, digests);
 }
 } // namespace
 
-void KeepAnotherProgramsDll(const fs::path& payloadDll, const fs::path& gameBin, FileOpFlags flags,
-                            InstallLogger* logger)
+void KeepPlayersFiles(const fs::path& payloadDirectory, const fs::path& gameBin, InstallRecordFile& record,
+                      FileOpFlags flags, InstallLogger* logger)
 {
-    const fs::path installed = gameBin / ModDllName;
-    if (!IsRegularFile(installed))
-        return; // nothing there, or a link, which the copy replaces as itself
+    const fs::path dll = gameBin / ModDllName;
+    const fs::path symbols = gameBin / ModSymbolsName;
+    const fs::path payloadDll = payloadDirectory / ModDllName;
+    const fs::path payloadSymbols = payloadDirectory / ModSymbolsName;
 
-    const auto payloadProduct = System().ReadProductVersion(payloadDll);
-    const auto installedProduct = System().ReadProductVersion(installed);
-    if (payloadProduct && installedProduct &&
-        SameProductName(payloadProduct->productName, installedProduct->productName))
-        return; // an earlier release of the mod
-    const std::string installedBytes = ReadWhole(installed);
-    if (System().ReadSmallFile(payloadDll, KeptFileMaxBytes) == installedBytes)
-        return; // the mod's own file
+    // A kept file that is gone was given back by an uninstallation that
+    // stopped before it could say so (or the player moved it): what is at its
+    // name now is looked at afresh.
+    for (const fs::path& entry : {dll, symbols})
+        if (const KeptFile* const kept = record.Contents().KeptAs(FileName(entry));
+            kept && System().KindOf(gameBin / PathFromUtf8(kept->keptName)) == platform::EntryKind::Missing)
+            record.ForgetKept(FileName(entry));
 
-    const fs::path symbols = fs::path(installed).replace_extension(".pdb");
-    const std::optional<std::string> symbolBytes =
-        IsRegularFile(symbols) ? std::optional<std::string>(ReadWhole(symbols)) : std::nullopt;
-
-    logger->Warning(FileName(installed), " in the game's folder belongs to ", Owner(installedProduct),
-                    "; keeping it as ", Quote(BackupPathFor(installed)));
-    // A copy: the game's folder holds this file or the mod's, never neither.
-    BackupFileByCopy(installed, flags, logger);
-    std::vector<engine::KeptFile> kept = {
-        {FileName(installed), FileName(BackupPathFor(installed)), Sha256Hex(installedBytes)}};
-    if (symbolBytes)
+    // The symbols go with the DLL: kept with the player's, replaced with the mod's.
+    std::optional<bool> keepSymbols;
+    const auto dllKind = System().KindOf(dll);
+    switch (dllKind)
     {
-        BackupFile(symbols, flags, logger);
-        kept.push_back({FileName(symbols), FileName(BackupPathFor(symbols)), Sha256Hex(*symbolBytes)});
+    case platform::EntryKind::Missing:
+        break; // symbols alone are looked at on their own
+    case platform::EntryKind::Link:
+        KeepByRename(dll, record, flags, logger);
+        keepSymbols = true;
+        break;
+    case platform::EntryKind::File:
+    {
+        const std::string bytes = ReadWhole(dll);
+        const auto product = System().ReadProductVersion(dll);
+        const auto payloadProduct = System().ReadProductVersion(payloadDll);
+        Whose whose = OwnerOf(dll, bytes, payloadDll, record.Contents());
+        if (whose == Whose::Player && product && payloadProduct &&
+            EqualIgnoringAsciiCase(product->productName, payloadProduct->productName))
+            whose = Whose::Mod; // an earlier release of the mod
+        keepSymbols = whose == Whose::Player;
+        if (whose == Whose::Player)
+            KeepByCopy(dll, bytes, Owner(product), record, flags, logger);
+        break;
+    }
+    default:
+        return; // a folder or a device: the copy says what is wrong with it
     }
 
-    // What an earlier installation kept stays recorded, unless it is about
-    // the same names: the file just kept is what they get back.
-    const fs::path recordFile = gameBin / InstallRecordFileName;
-    const engine::LoadedInstallRecord loaded = engine::ReadInstallRecord(recordFile);
-    if (loaded.state == engine::InstallRecordState::Unreadable || loaded.state == engine::InstallRecordState::Altered)
-        logger->Warning("Starting a new install record: ", RecordProblem(loaded.state, recordFile));
-    engine::InstallRecord record = loaded.record;
-    DropEntry(record, FileName(installed));
-    DropEntry(record, FileName(symbols));
-    record.keptFiles.insert(record.keptFiles.end(), kept.begin(), kept.end());
-    if (HasFlag(flags, FileOpFlags::Simulate))
+    const auto symbolsKind = System().KindOf(symbols);
+    if (symbolsKind == platform::EntryKind::Link || symbolsKind == platform::EntryKind::File)
     {
-        logger->Simulation("Simulate: Write install record ", Quote(recordFile));
-        return;
+        if (!keepSymbols)
+            keepSymbols = symbolsKind == platform::EntryKind::Link ||
+                          OwnerOf(symbols, ReadWhole(symbols), payloadSymbols, record.Contents()) == Whose::Player;
+        if (*keepSymbols)
+        {
+            if (dllKind == platform::EntryKind::Missing)
+                logger->Warning(FileName(symbols), " in the game's folder has no ", FileName(dll),
+                                " beside it and is not the mod's; keeping it");
+            KeepByRename(symbols, record, flags, logger);
+        }
     }
-    engine::WriteInstallRecord(recordFile, record);
+
+    RecordPlaced(payloadDll, dll, record);
+    RecordPlaced(payloadSymbols, symbols, record);
 }
 
-void GiveBackKeptFiles(const fs::path& gameBin, FileOpFlags flags, InstallLogger* logger)
+namespace
 {
-    const fs::path recordFile = gameBin / InstallRecordFileName;
-    const engine::LoadedInstallRecord loaded = engine::ReadInstallRecord(recordFile);
-    if (loaded.state == engine::InstallRecordState::Missing)
+// Whether the entry at path is what kept says was kept: the same bytes, or a
+// link naming the same place.
+bool IsWhatWasKept(const fs::path& path, const KeptFile& kept)
+{
+    const auto kind = System().KindOf(path);
+    if (kept.IsLink())
+        return kind == platform::EntryKind::Link && System().LinkText(path) == kept.linkTarget;
+    const auto content =
+        kind == platform::EntryKind::File ? System().ReadSmallFile(path, KeptFileMaxBytes) : std::nullopt;
+    return content && Sha256Hex(*content) == kept.sha256;
+}
+} // namespace
+
+namespace
+{
+bool IsGivenBackAlready(const fs::path& gameBin, const KeptFile& kept)
+{
+    return System().KindOf(gameBin / PathFromUtf8(kept.keptName)) == platform::EntryKind::Missing &&
+           IsWhatWasKept(gameBin / PathFromUtf8(kept.name), kept);
+}
+} // namespace
+
+bool LeftForGivingBack(const fs::path& gameBin, const InstallRecordFile& record, const std::string& name)
+{
+    const KeptFile* const kept = record.Contents().KeptAs(name);
+    return kept && (System().KindOf(gameBin / PathFromUtf8(name)) == platform::EntryKind::Missing ||
+                    IsGivenBackAlready(gameBin, *kept));
+}
+
+void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
+{
+    if (const auto problem = record.Problem())
+    {
+        logger->Warning(NotGivingBack, *problem);
+        return;
+    }
+    const auto& keptFiles = record.Contents().keptFiles;
+    if (keptFiles.empty())
     {
         // Only a kept file without its record is worth a word.
         const fs::path backup = BackupPathFor(gameBin / ModDllName);
-        if (System().KindOf(backup) != platform::EntryKind::Missing)
-            logger->Warning("Not giving back ", Quote(backup), ": ", RecordProblem(loaded.state, recordFile));
-        return;
-    }
-    if (loaded.state != engine::InstallRecordState::Whole)
-    {
-        logger->Warning(NotGivingBack, RecordProblem(loaded.state, recordFile));
+        if (System().KindOf(record.File()) == platform::EntryKind::Missing &&
+            System().KindOf(backup) != platform::EntryKind::Missing)
+            logger->Warning("Not giving back ", Quote(backup), ": there is no install record ", Quote(record.File()));
         return;
     }
 
@@ -155,16 +261,19 @@ void GiveBackKeptFiles(const fs::path& gameBin, FileOpFlags flags, InstallLogger
     // back whole or not at all.
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
     std::optional<std::string> problem;
-    for (const auto& kept : loaded.record.keptFiles)
+    std::vector<const KeptFile*> toGiveBack;
+    for (const auto& kept : keptFiles)
     {
+        if (IsGivenBackAlready(gameBin, kept))
+            continue;
+        toGiveBack.push_back(&kept);
         const fs::path keptFile = gameBin / PathFromUtf8(kept.keptName);
         const fs::path target = gameBin / PathFromUtf8(kept.name);
-        const auto content = IsRegularFile(keptFile) ? System().ReadSmallFile(keptFile, KeptFileMaxBytes)
-                                                     : std::nullopt;
         if (System().KindOf(keptFile) == platform::EntryKind::Missing)
             problem = Quote(keptFile) + " is gone";
-        else if (!content || Sha256Hex(*content) != kept.sha256)
-            problem = Quote(keptFile) + " is not the file the installation kept";
+        else if (!IsWhatWasKept(keptFile, kept))
+            problem = Quote(keptFile) + " is not the " + (kept.IsLink() ? "link" : "file") +
+                      " the installation kept";
         // A simulation removed nothing, so the mod's files are still there.
         else if (!simulate && System().KindOf(target) != platform::EntryKind::Missing)
             problem = Quote(target) + " is in the way";
@@ -174,25 +283,15 @@ void GiveBackKeptFiles(const fs::path& gameBin, FileOpFlags flags, InstallLogger
     if (problem)
         logger->Warning(NotGivingBack, *problem);
     else
-        for (const auto& kept : loaded.record.keptFiles)
+        for (const KeptFile* const kept : toGiveBack)
         {
-            const fs::path keptFile = gameBin / PathFromUtf8(kept.keptName);
-            const fs::path target = gameBin / PathFromUtf8(kept.name);
+            const fs::path keptFile = gameBin / PathFromUtf8(kept->keptName);
+            const fs::path target = gameBin / PathFromUtf8(kept->name);
             logger->Info("Giving back ", Quote(keptFile), " as ", Quote(target));
             if (simulate)
-                logger->LogSimulation("Simulate: std::filesystem::rename");
+                logger->LogSimulation(SimulateRename);
             else
                 System().RenameOver(keptFile, target, true);
         }
 
-    // The kept files are settled; what else the record holds (a Wine setting
-    // not yet given back) stays recorded.
-    engine::InstallRecord rest = loaded.record;
-    rest.keptFiles.clear();
-    if (rest.Empty())
-        RemovePath(recordFile, flags, logger);
-    else if (simulate)
-        logger->Simulation("Simulate: Write install record ", Quote(recordFile));
-    else
-        engine::WriteInstallRecord(recordFile, rest);
 }

@@ -1,29 +1,53 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "FileOperations.h"
 
 class InstallLogger;
 
-// Another program's d3d11.dll in the game's executable directory (a graphics
-// tool of the player's) is kept when the mod's DLL takes its place, and given
-// back when the mod is uninstalled; the install record beside it says what
-// was kept.
+namespace engine
+{
+class InstallRecordFile;
+}
 
-// Before the payload's DLL is copied into gameBin: when the d3d11.dll there is
-// another program's (its version resource names another product than the
-// payload's DLL, or it has none where the payload's DLL has one, and its bytes
-// differ), copies it to its backup name and moves its d3d11.pdb to that file's
-// backup name, older backups being numbered as BackupFile numbers them, and
-// records both with their SHA-256. An earlier release of the mod is left to be
-// replaced. Reads every file it keeps before it changes anything; raises
-// InstallError when one cannot be read.
-void KeepAnotherProgramsDll(const std::filesystem::path& payloadDll, const std::filesystem::path& gameBin,
-                            FileOpFlags flags, InstallLogger* logger);
+// What the player had at the mod's file names in the game's executable
+// directory (a graphics tool's d3d11.dll, a link to one, its d3d11.pdb) is kept
+// when the mod's files take its place, and given back when the mod is
+// uninstalled; the install record says what was kept and what the mod put
+// there instead.
+
+// Before the payload's DLL and symbols are copied into gameBin. The d3d11.dll
+// there is the mod's own when its bytes are what the record says an earlier
+// installation placed there, when its version resource names the payload
+// DLL's product, or when it is byte for byte the payload's; a file the
+// record says was kept already is left to be replaced; anything else is the
+// player's. The player's DLL is copied to a free backup name (the game's folder
+// never lacks a d3d11.dll), a link is renamed as itself, and the d3d11.pdb
+// beside either, or alone, is moved; each is recorded, with the SHA-256 of
+// what the installation is about to place there, before the payload's file
+// is copied over it. A record that names a kept file for the same name keeps
+// that first one. Reads every file it keeps before it changes anything;
+// raises InstallError when one cannot be read.
+void KeepPlayersFiles(const std::filesystem::path& payloadDirectory, const std::filesystem::path& gameBin,
+                      engine::InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger);
+
+// Whether the uninstallation leaves the entry at name in gameBin, which the
+// record keeps a file of the player's for, as an uninstallation that stopped
+// half-way left it: gone (the mod's file removed), or the player's kept file
+// given back already (the file it was kept as is gone, and the entry is what
+// was kept).
+bool LeftForGivingBack(const std::filesystem::path& gameBin, const engine::InstallRecordFile& record,
+                       const std::string& name);
 
 // After the mod's files were removed from gameBin: moves every file the
-// install record names back to its name, when the record is whole and every
-// kept file is byte for byte what was kept; otherwise one warning says why and
-// nothing is moved. A whole record is removed afterwards.
-void GiveBackKeptFiles(const std::filesystem::path& gameBin, FileOpFlags flags, InstallLogger* logger);
+// record names back to its name, when the record is whole and every kept file
+// is what was kept (the same bytes; a link still naming what it named);
+// otherwise one warning says why and nothing is moved. A file given back
+// already by an uninstallation that stopped is left as it is. The record still
+// names the kept files: the uninstallation forgets them as its last step, so
+// that until then a run after a stopped one knows the player's files at their
+// names for the player's.
+void GiveBackKeptFiles(const std::filesystem::path& gameBin, engine::InstallRecordFile& record, FileOpFlags flags,
+                       InstallLogger* logger);

@@ -3,7 +3,7 @@
 #include <exception>
 #include <filesystem>
 
-class InstallLogger;
+#include "InstallLogger.h"
 
 // What the two procedures share: their opening check of the directories and
 // their report of a failure.
@@ -26,3 +26,26 @@ void CheckDirectories(const std::filesystem::path& gameDirectory, const std::fil
 
 void LogProcedureFailure(const char* prefix, const std::exception& failure, const DirectoryValidity& validity,
                          InstallLogger* logger);
+
+// Passes every line on to the logger it wraps and notes whether one was an
+// error, so that a procedure that ran to its end can say it did not end well.
+class ErrorNotingLogger : public InstallLogger
+{
+public:
+    explicit ErrorNotingLogger(InstallLogger& wrapped) : m_wrapped(wrapped) {}
+
+    void LogInfo(const std::string& message) override { m_wrapped.LogInfo(message); }
+    void LogWarning(const std::string& message) override { m_wrapped.LogWarning(message); }
+    void LogError(const std::string& message) override
+    {
+        m_loggedError = true;
+        m_wrapped.LogError(message);
+    }
+    void LogSimulation(const std::string& message) override { m_wrapped.LogSimulation(message); }
+
+    bool LoggedError() const { return m_loggedError; }
+
+private:
+    InstallLogger& m_wrapped;
+    bool m_loggedError = false;
+};

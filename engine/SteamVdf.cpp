@@ -163,12 +163,7 @@ const Value* FindFirst(const std::vector<VdfEntry>& entries, std::string_view ke
 
 bool VdfKeysEqual(std::string_view left, std::string_view right)
 {
-    if (left.size() != right.size())
-        return false;
-    for (std::size_t i = 0; i < left.size(); ++i)
-        if (ToLowerAscii(left[i]) != ToLowerAscii(right[i]))
-            return false;
-    return true;
+    return EqualIgnoringAsciiCase(left, right);
 }
 
 const std::string* VdfBlock::FindText(std::string_view key) const

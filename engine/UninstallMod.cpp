@@ -1,8 +1,12 @@
+#include <functional>
+
 #include "FileOperations.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "InstallRecordFile.h"
 #include "InstallTables.h"
 #include "KeptFiles.h"
+#include "PathText.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
 #include "WineOverride.h"
@@ -13,13 +17,16 @@ namespace fs = std::filesystem;
 namespace
 {
 // Each row's folders below the chosen folder are checked first: removing
-// through a link would remove files outside the game's folders.
+// through a link would remove files outside the game's folders. A row that
+// stays (the player's file, given back already) is skipped.
 template <std::size_t Rows>
 void RemoveTable(const fs::path& chosen, const fs::path& below, const FileTable<Rows>& table, FileOpFlags simulate,
-                 InstallLogger* logger)
+                 InstallLogger* logger, const std::function<bool(const fs::path&)>& stays = {})
 {
     for (const auto& row : table)
     {
+        if (stays && stays(row.path))
+            continue;
         RequireNoLinkBelow(chosen, (below / row.path).parent_path(), "Unable to uninstall");
         RemovePath(chosen / below / row.path, row.flags | simulate, logger);
     }
@@ -35,11 +42,19 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     const FileOpFlags simulate = SimulateBitOf(flags);
 
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, "Unable to uninstall");
-    RestoreLoadOrderRecorded(gameDirectory / GameBinSubdirectory, simulate, logger);
-    RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger);
-    GiveBackKeptFiles(gameDirectory / GameBinSubdirectory, simulate, logger);
+    const fs::path gameBin = gameDirectory / GameBinSubdirectory;
+    engine::InstallRecordFile record(gameBin, engine::InstallRecordFile::Use::Uninstall, simulate, logger);
+    RestoreLoadOrderRecorded(record, simulate, logger);
+    // What a stopped uninstallation removed, or gave back already, stays as it is.
+    RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger, [&](const fs::path& file) {
+        return LeftForGivingBack(gameBin, record, PathToUtf8(file));
+    });
+    GiveBackKeptFiles(gameBin, record, simulate, logger);
     RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
     RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);
+    // Last: a run after one that stopped before here still tells the files
+    // given back from the mod's.
+    record.ForgetKeptFiles();
 }
 } // namespace
 

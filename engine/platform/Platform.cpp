@@ -34,7 +34,7 @@ std::u16string WineAppDefaultsKey(const std::string& program)
 
 std::u16string WineDllOverridesKey(const std::string& program)
 {
-    return WineAppDefaultsKey(program) + u"\\DllOverrides";
+    return program.empty() ? u"Software\\Wine\\DllOverrides" : WineAppDefaultsKey(program) + u"\\DllOverrides";
 }
 
 std::unique_ptr<Platform> Platform::ForWinePrefix(const std::filesystem::path&) const

@@ -110,7 +110,8 @@ struct WineDllOverride
 };
 
 // HKEY_CURRENT_USER's key of Wine's settings for program, and the key of its
-// DLL load orders below it.
+// DLL load orders below it; for an empty program, the global key of the load
+// orders, Software\Wine\DllOverrides, which Wine reads after a program's.
 std::u16string WineAppDefaultsKey(const std::string& program);
 std::u16string WineDllOverridesKey(const std::string& program);
 
@@ -154,6 +155,11 @@ public:
     // What is at path itself, without following a link there. A status that
     // cannot be read counts as Other.
     virtual EntryKind KindOf(const std::filesystem::path& path) const;
+
+    // What the link at path names, told apart from any other link's: the
+    // text written in a symbolic link (POSIX); on Windows the path the link
+    // finally leads to. Empty when path is no link or that cannot be read.
+    virtual std::optional<std::string> LinkText(const std::filesystem::path& path) const;
 
     // The whole content of what path leads to when that is a regular file of at
     // most maxBytes; empty for anything else (missing, unreadable, a folder, a
@@ -275,7 +281,8 @@ public:
     // spelled (case, links), since the comparison is of the files themselves.
     virtual bool IsProgramRunning(const std::vector<std::filesystem::path>& programFiles) const = 0;
 
-    // Wine's load order of dll ("d3d11") for program ("game.exe") in the
+    // Wine's load order of dll ("d3d11", "*d3d11") for program ("game.exe"), or
+    // for every program when program is empty (WineDllOverridesKey), in the
     // registry of the current user of the prefix the game runs in. Empty where
     // no Wine runs the game (Windows itself). Raises std::runtime_error saying
     // why when the prefix's registry cannot be read.

@@ -370,6 +370,24 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
     return EntryKind::Other;
 }
 
+std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
+{
+    try
+    {
+        const Located at = Locate(path, "read");
+        std::string text(4096, '\0');
+        const ssize_t length = ::readlinkat(at.folder, at.name.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+            return std::nullopt;
+        text.resize(static_cast<std::size_t>(length));
+        return text;
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
 {
     const auto read = posix::ReadRegularFile(path, maxBytes);

@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
+#include "LocaleEnvironment.h"
 #include "PathText.h"
 #include "Utf16Text.h"
-#include "platform/FileReplacement.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
 #include "platform/posix/SteamFolders.h"
@@ -20,6 +21,7 @@
 #include "platform/posix/VulkanProbe.h"
 #include "platform/posix/WinePrefix.h"
 #include "platform/posix/WineProcesses.h"
+#include "platform/posix/RegistryFileWrite.h"
 #include "platform/posix/WineRegistry.h"
 
 namespace platform
@@ -63,13 +65,7 @@ std::vector<std::string> WindowsUserNames()
 // LC_ALL, LC_MESSAGES and LANG that is set; "C", "POSIX" or nothing is en-US.
 std::wstring LocaleNameFromEnvironment()
 {
-    std::string locale;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const auto value = EnvironmentVariable(variable); value && !value->empty())
-        {
-            locale = *value;
-            break;
-        }
+    std::string locale = MessagesLocaleFromEnvironment(&std::getenv);
     locale = locale.substr(0, locale.find_first_of(".@"));
     if (locale.empty() || locale == "C" || locale == "POSIX")
         return L"en-US";
@@ -207,9 +203,10 @@ public:
     void SetWineDllOverride(const std::string& program, const std::string& dll,
                             const std::string& text) const override
     {
-        const auto edited = posix::WithRegistryString(UserRegistryText(), WineDllOverridesKey(program),
-                                                      Utf8ToUtf16(dll), Utf8ToUtf16(text));
-        ReplaceWithContent(m_prefix.UserRegistryFile(), *edited); // the text read is a registry file
+        const std::string before = UserRegistryText();
+        const auto edited = posix::WithRegistryString(before, WineDllOverridesKey(program), Utf8ToUtf16(dll),
+                                                      Utf8ToUtf16(text));
+        posix::WriteRegistryFile(m_prefix.UserRegistryFile(), *edited, before); // the text read is a registry file
     }
 
     void RemoveWineDllOverride(const std::string& program, const std::string& dll,
@@ -219,7 +216,7 @@ public:
         const auto edited =
             posix::WithoutRegistryValue(text, WineDllOverridesKey(program), Utf8ToUtf16(dll), removeEmptyKey);
         if (*edited != text)
-            ReplaceWithContent(m_prefix.UserRegistryFile(), *edited);
+            posix::WriteRegistryFile(m_prefix.UserRegistryFile(), *edited, text);
     }
 
     bool IsWineServerRunning() const override { return posix::IsWineServerRunning("/proc", m_prefix.Folder()); }
@@ -237,6 +234,7 @@ private:
     std::string UserRegistryText() const
     {
         const fs::path file = m_prefix.UserRegistryFile();
+        posix::RecoverRegistryFile(file); // a write of this program's that was stopped half-way
         auto text = ReadSmallFile(file, posix::MaxRegistryFileBytes);
         if (!text)
             throw std::runtime_error("Wine's registry file \"" + PathToUtf8(file) + "\" cannot be read");

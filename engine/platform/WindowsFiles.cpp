@@ -583,6 +583,26 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
     return KindFromAttributes(attributes.attributes, attributes.reparseTag);
 }
 
+// A reparse point's own data differs by kind; where it finally leads tells
+// one link from another for every kind alike.
+std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
+{
+    if (!IsLink(path))
+        return std::nullopt;
+    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const OwnedHandle target(opened);
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(opened, name.data(), static_cast<DWORD>(name.size()),
+                                                   FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= name.size())
+        return std::nullopt;
+    name.resize(length);
+    return fs::path(name).u8string();
+}
+
 std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::uintmax_t maxBytes) const
 {
     // Only files on a disk: a named pipe or a device is not opened for reading

@@ -335,7 +335,8 @@ TEST_F(UnattendedRunTest, AGivenDirectoryThatDoesNotLookRightStopsTheRunUnlessYe
     // the error logged for it makes the status 1.
     const Outcome goneOn = Run({"--mode", "install", "--documents-dir", Text(elsewhere), "--yes"});
     EXPECT_EQ(goneOn.status, ProcedureFailed);
-    EXPECT_EQ(goneOn.lines.back(), "info: Installation complete. Looks like everything worked ok.");
+    EXPECT_EQ(goneOn.lines.back(), "info: Installation complete, but with the errors above: the mod may not load "
+                                   "until they are fixed.");
     EXPECT_EQ(goneOn.lines.front(), "warning: \"" + Text(elsewhere) +
                                         "\" does not appear to be a valid Sims 4 documents directory; using it "
                                         "anyway (--yes).");
@@ -473,7 +474,8 @@ TEST_F(UnattendedRunTest, AnErrorTheProcedureWentOnPastEndsWithStatusOne)
                         "error: Unable to modify configuration file \"" + Text(documents / "Options.ini") +
                             "\": unable to open file."),
               install.lines.end());
-    EXPECT_EQ(install.lines.back(), "info: Installation complete. Looks like everything worked ok.");
+    EXPECT_EQ(install.lines.back(), "info: Installation complete, but with the errors above: the mod may not load "
+                                    "until they are fixed.");
 
     // Without the edit there is no error, and the same run completes.
     EXPECT_EQ(ReadFile(documents / "Options.ini"), "[options]\nforcedx9 = 1\n");

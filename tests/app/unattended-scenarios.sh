@@ -103,8 +103,8 @@ run_scenarios() {
     runs_with 1 --unattended --mode install --yes "${directories[@]}"
   check "... the error being the options file" printed \
     "error: Unable to modify configuration file \"$(host_path "$documents/Options.ini")\": unable to open file."
-  check "... and the run going on to its last line" \
-    last_line_is "info: Installation complete. Looks like everything worked ok."
+  check "... and the run going on to its last line, which says so" \
+    last_line_is "info: Installation complete, but with the errors above: the mod may not load until they are fixed."
   chmod u+w "$documents/Options.ini"
 
   check "--keep-options leaves Options.ini untouched (status 0)" \

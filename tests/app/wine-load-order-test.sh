@@ -132,4 +132,92 @@ check "the uninstallation completes" uninstalls
 check "... after which the stand-in game gets Wine's own d3d11.dll" game_loads built-in
 check "... and no load order of the installation is left" saved_registry_lacks_override
 
+# Wine reads "*d3d11" before "d3d11", each in the game's key and then in the
+# global one; prefix set-up tools write the star's form. A plain "d3d11" in the
+# global key comes after the game's own value.
+value_is() { # <key> <name> <data>: the value as Wine's registry holds it
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$3\$"
+  local found=$?
+  wineserver -w
+  return $found
+}
+for setting in 'HKCU\Software\Wine\DllOverrides|*d3d11' \
+               'HKCU\Software\Wine\AppDefaults\TS4_x64.exe\DllOverrides|*d3d11' \
+               'HKCU\Software\Wine\DllOverrides|d3d11'; do
+  key=${setting%|*}
+  name=${setting#*|}
+  wine reg add "$key" /v "$name" /d builtin /f >/dev/null 2>&1
+  wineserver -w
+  check "with \"$name\"=\"builtin\" in $key the stand-in game gets Wine's own d3d11.dll" game_loads built-in
+  check "... an installation completes" installs
+  check "... and the stand-in game gets the mod's d3d11.dll" game_loads mod
+  check "... the uninstallation completes" uninstalls
+  check "... after which the stand-in game gets Wine's own d3d11.dll again" game_loads built-in
+  check "... and \"$name\" is \"builtin\" as before" value_is "$key" "$name" builtin
+  wine reg delete "$key" /v "$name" /f >/dev/null 2>&1
+  wineserver -w
+done
+wine reg delete 'HKCU\Software\Wine\AppDefaults\TS4_x64.exe' /f >/dev/null 2>&1 # made by the reg add above
+wineserver -w
+check "no load order of the installation is left" saved_registry_lacks_override
+
+# A graphics tool's d3d11.dll is kept by the first installation; an update to
+# a release whose DLL has no version resource naming the mod (as the demo's)
+# must still give the tool's file back, and nothing else.
+printf 'MZ a graphics tool of the player' >"$bin/d3d11.dll"
+printf 'tool symbols' >"$bin/d3d11.pdb"
+check "an installation over a tool's d3d11.dll completes" installs
+check "... keeping it" grep -qF "d3d11.dll in the game's folder belongs to another program; keeping it as" "$work/out"
+cat "$demo_dll" >"$payload/d3d11.dll"
+printf 'padding of a newer release' >>"$payload/d3d11.dll"
+printf 'newer symbols' >"$payload/d3d11.pdb"
+check "an update to a newer release completes" installs
+check "... and the stand-in game gets the mod's d3d11.dll" game_loads mod
+check "the uninstallation completes" uninstalls
+check "... giving the tool's d3d11.dll back" cmp -s "$bin/d3d11.dll" <(printf 'MZ a graphics tool of the player')
+check "... with its symbols" cmp -s "$bin/d3d11.pdb" <(printf 'tool symbols')
+check "... and leaving no kept file behind" test -z "$(ls "$bin" | grep -F .backup)"
+rm -f "$bin/d3d11.dll" "$bin/d3d11.pdb"
+cp "$demo_dll" "$payload/d3d11.dll"
+
+if [ "$kind" = native ]; then
+  # A user.reg that is a link to a file shared with another prefix: Wine
+  # writes where the link leads, and so does the installation.
+  for link in symbolic hard; do
+    shared=$work/shared-$link
+    mkdir -p "$shared"
+    mv "$registry" "$shared/user.reg"
+    if [ "$link" = symbolic ]; then ln -s "$shared/user.reg" "$registry"; else ln "$shared/user.reg" "$registry"; fi
+    cp "$shared/user.reg" "$work/user.reg.shared"
+    check "with a $link link for user.reg an installation completes" installs
+    check "... writing the shared file" grep -qxF '"d3d11"="native,builtin"' "$shared/user.reg"
+    if [ "$link" = symbolic ]; then
+      check "... and user.reg is still the link" test -L "$registry"
+    else
+      check "... and user.reg is still the shared file" test "$registry" -ef "$shared/user.reg"
+    fi
+    check "the uninstallation completes" uninstalls
+    check "... giving the shared file back byte for byte" cmp -s "$shared/user.reg" "$work/user.reg.shared"
+    check "... through the link" test "$registry" -ef "$shared/user.reg"
+    # Wine, which writes the file back when the game ends, reads it the same way.
+    check "another installation completes" installs
+    check "... and the stand-in game gets the mod's d3d11.dll" game_loads mod
+    check "... and its uninstallation too" uninstalls
+    check "... leaving the link" test "$registry" -ef "$shared/user.reg"
+    check "... and no load order of the installation in the shared file" sh -c '! grep -qiF "$1" "$2"' - "$section" "$shared/user.reg"
+    rm -f "$registry"
+    mv "$shared/user.reg" "$registry"
+  done
+
+  # A user.reg larger than the installer reads: the mod cannot be set to
+  # load, which is an error for the exit status, not "everything worked ok".
+  cp "$registry" "$work/user.reg.small"
+  head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' ';' >>"$registry"
+  check "an installation with a user.reg too large to read fails (status 1)" runs_with 1 install
+  check "... saying so" grep -qF "error: Unable to set Wine to load the mod's d3d11.dll" "$work/out"
+  check "... without \"everything worked ok\"" sh -c '! grep -qF "everything worked ok" "$1"' - "$work/out"
+  cp "$work/user.reg.small" "$registry"
+  check "the uninstallation completes" uninstalls
+fi
+
 finish

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "InstallRecord.h"
+#include "InstallRecordFile.h"
 #include "InstallLogger.h"
+#include "RecordingLogger.h"
 #include "Sha256.h"
 #include "TempDir.h"
 
@@ -56,8 +59,22 @@ const std::string PdbDigest = Sha256Hex("its symbols");
 InstallRecord FullRecord()
 {
     InstallRecord record;
-    record.keptFiles = {{"d3d11.dll", "d3d11.dll.backup", DllDigest}, {"d3d11.pdb", "d3d11.pdb.backup.2", PdbDigest}};
-    record.wineOverride = WineOverrideChange{std::string("builtin\twith\\odd\nbytes\r \xc3\xa9"), false};
+    record.keptFiles = {{"d3d11.dll", "d3d11.dll.backup", DllDigest, std::nullopt},
+                        {"d3d11.pdb", "d3d11.pdb.backup.2", PdbDigest, std::nullopt}};
+    record.wineOverrides = {WineOverrideChange{std::string("builtin\twith\\odd\nbytes\r \xc3\xa9"), false}};
+    return record;
+}
+
+// Everything the current format holds: a link kept as itself, the files placed
+// over the kept ones, and both load orders.
+InstallRecord FullRecordWithLinks()
+{
+    InstallRecord record;
+    record.keptFiles = {{"d3d11.dll", "d3d11.dll.backup.1", "", std::string("/opt/tool/a\\b\tc d3d11.dll")},
+                        {"d3d11.pdb", "d3d11.pdb.backup", PdbDigest, std::nullopt}};
+    record.placedFiles = {{"d3d11.dll", PdbDigest}, {"d3d11.dll", DllDigest}, {"d3d11.pdb", PdbDigest}};
+    record.wineOverrides = {WineOverrideChange{std::nullopt, false, "d3d11"},
+                            WineOverrideChange{std::string("builtin"), false, "*d3d11"}};
     return record;
 }
 
@@ -66,10 +83,11 @@ TEST(InstallRecordTest, EveryKindOfRecordReadsBackAsWritten)
     const std::vector<InstallRecord> records = {
         InstallRecord{},
         FullRecord(),
-        InstallRecord{{}, WineOverrideChange{std::nullopt, true}},
-        InstallRecord{{}, WineOverrideChange{std::nullopt, false}},
-        InstallRecord{{}, WineOverrideChange{std::string(), false}},
-        InstallRecord{{{"d3d11 copy.dll", "d3d11 copy.dll.backup", DllDigest}}, std::nullopt},
+        FullRecordWithLinks(),
+        InstallRecord{{}, {WineOverrideChange{std::nullopt, true}}, {}},
+        InstallRecord{{}, {WineOverrideChange{std::nullopt, false}}, {}},
+        InstallRecord{{}, {WineOverrideChange{std::string(), false, "*d3d11"}}, {}},
+        InstallRecord{{{"d3d11 copy.dll", "d3d11 copy.dll.backup", DllDigest, std::nullopt}}, {}, {}},
     };
     for (const auto& record : records)
     {
@@ -83,11 +101,35 @@ TEST(InstallRecordTest, EveryKindOfRecordReadsBackAsWritten)
 TEST(InstallRecordTest, TextIsLinesWithAChecksumOfEverythingBeforeIt)
 {
     const std::string text = FormatInstallRecord(FullRecord());
+    const std::string body = "KLEM install record 2\n"
+                             "kept\td3d11.dll\td3d11.dll.backup\t" + DllDigest + "\n"
+                             "kept\td3d11.pdb\td3d11.pdb.backup.2\t" + PdbDigest + "\n"
+                             "wine-override\td3d11\tkey-found\tvalue-replaced\tbuiltin\\twith\\\\odd\\nbytes\\r \xc3\xa9\n";
+    EXPECT_EQ(text, body + "sha256\t" + Sha256Hex(body) + "\n");
+
+    const std::string linked = "KLEM install record 2\n"
+                               "kept-link\td3d11.dll\td3d11.dll.backup.1\t/opt/tool/a\\\\b\\tc d3d11.dll\n"
+                               "kept\td3d11.pdb\td3d11.pdb.backup\t" + PdbDigest + "\n"
+                               "placed\td3d11.dll\t" + PdbDigest + "\n"
+                               "placed\td3d11.dll\t" + DllDigest + "\n"
+                               "placed\td3d11.pdb\t" + PdbDigest + "\n"
+                               "wine-override\td3d11\tkey-found\tvalue-created\n"
+                               "wine-override\t*d3d11\tkey-found\tvalue-replaced\tbuiltin\n";
+    EXPECT_EQ(FormatInstallRecord(FullRecordWithLinks()), linked + "sha256\t" + Sha256Hex(linked) + "\n");
+}
+
+// Records that the version before this one wrote stay readable: a player who
+// installed with it uninstalls with this one.
+TEST(InstallRecordTest, TheFirstVersionsRecordsAreStillRead)
+{
     const std::string body = "KLEM install record 1\n"
                              "kept\td3d11.dll\td3d11.dll.backup\t" + DllDigest + "\n"
                              "kept\td3d11.pdb\td3d11.pdb.backup.2\t" + PdbDigest + "\n"
                              "wine-override\tkey-found\tvalue-replaced\tbuiltin\\twith\\\\odd\\nbytes\\r \xc3\xa9\n";
-    EXPECT_EQ(text, body + "sha256\t" + Sha256Hex(body) + "\n");
+    const auto read = ParseInstallRecord(body + "sha256\t" + Sha256Hex(body) + "\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, FullRecord());
+    EXPECT_EQ(read->wineOverrides.front().valueName, "d3d11");
 }
 
 // Every change to a record's text is refused: a flipped byte anywhere, a cut
@@ -109,8 +151,24 @@ TEST(InstallRecordTest, AnyAlteredOrTruncatedTextIsRefused)
     const auto signedText = [](const std::string& body) { return body + "sha256\t" + Sha256Hex(body) + "\n"; };
     const std::string header = "KLEM install record 1\n";
     ASSERT_TRUE(ParseInstallRecord(signedText(header)));
+    const std::string header2 = "KLEM install record 2\n";
     const std::vector<std::string> unacceptable = {
-        "KLEM install record 2\n",
+        "KLEM install record 3\n",
+        // What only the second version says, under the first one's header.
+        header + "kept-link\td3d11.dll\td3d11.dll.backup\t/opt/d3d11.dll\n",
+        header + "placed\td3d11.dll\t" + DllDigest + "\n",
+        // The second version's lines that say what a record cannot say.
+        header2 + "kept-link\td3d11.dll\td3d11.dll.backup\t\n",
+        header2 + "kept-link\td3d11.dll\td3d11.dll.backup\n",
+        header2 + "kept-link\td3d11.dll\t../x\t/opt/d3d11.dll\n",
+        header2 + "kept-link\td3d11.dll\ta\t/x\nkept\td3d11.dll\tb\t" + DllDigest + "\n",
+        header2 + "placed\td3d11.dll\t" + DllDigest.substr(1) + "\n",
+        header2 + "placed\t../d3d11.dll\t" + DllDigest + "\n",
+        header2 + "placed\td3d11.dll\t" + DllDigest + "\nplaced\td3d11.dll\t" + DllDigest + "\n",
+        header2 + "wine-override\tkey-found\tvalue-created\n",
+        header2 + "wine-override\t\tkey-found\tvalue-created\n",
+        header2 + "wine-override\td3d11\tkey-found\tvalue-created\nwine-override\td3d11\tkey-found\tvalue-created\n",
+        header2 + "wine-override\t*d3d11\tkey-created\tvalue-replaced\tb\n",
         "",
         header + "kept\t../d3d11.dll\td3d11.dll.backup\t" + DllDigest + "\n",
         header + "kept\td3d11.dll\t..\\Bin2\\x\t" + DllDigest + "\n",
@@ -137,17 +195,16 @@ TEST(InstallRecordTest, AnyAlteredOrTruncatedTextIsRefused)
         EXPECT_FALSE(ParseInstallRecord(signedText(body))) << body;
 }
 
-TEST(InstallRecordTest, FileIsWrittenWholeAndReadBackWithWhatWasFound)
+TEST(InstallRecordTest, AFileIsReadWithWhatWasFound)
 {
     TempDir temp;
     const fs::path file = temp / "KLEM Install Record.txt";
     EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Missing);
 
-    WriteInstallRecord(file, FullRecord());
+    WriteFile(file, FormatInstallRecord(FullRecord()));
     const auto read = ReadInstallRecord(file);
     EXPECT_EQ(read.state, InstallRecordState::Whole);
     EXPECT_EQ(read.record, FullRecord());
-    EXPECT_FALSE(fs::exists(temp / "KLEM Install Record.txt.klem-partial"));
 
     WriteFile(file, ReadFile(file) + " ");
     EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Altered);
@@ -158,8 +215,101 @@ TEST(InstallRecordTest, FileIsWrittenWholeAndReadBackWithWhatWasFound)
     fs::remove(file);
     fs::create_directory(file);
     EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Unreadable);
+}
 
-    fs::remove(file);
-    EXPECT_THROW(WriteInstallRecord(temp / "no such folder" / "record", FullRecord()), InstallError);
+// The one owner of the record file: every change is on the disk when the
+// operation returns, an entry for a name already kept never replaces the
+// first, and a record with nothing left is removed with one line.
+TEST(InstallRecordFileTest, ChangesAreOnTheDiskAtOnceAndAnEmptyRecordIsRemoved)
+{
+    TempDir temp;
+    const fs::path file = temp / "KLEM Install Record.txt";
+    RecordingLogger log;
+    InstallRecordFile record(temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
+    EXPECT_TRUE(record.Contents().Empty());
+    record.ForgetKeptFiles();
+    EXPECT_FALSE(fs::exists(file)) << "nothing to record, nothing written";
+
+    const KeptFile first{"d3d11.dll", "d3d11.dll.backup", DllDigest, std::nullopt};
+    EXPECT_TRUE(record.Keep(first));
+    EXPECT_EQ(ReadInstallRecord(file).record.keptFiles, std::vector<KeptFile>{first});
+    EXPECT_FALSE(record.Keep({"d3d11.dll", "d3d11.dll.backup.1", PdbDigest, std::nullopt}));
+    record.Place("d3d11.dll", {PdbDigest});
+    record.Place("d3d11.dll", {PdbDigest, DllDigest});
+    record.Place("d3d11.dll", {DllDigest});
+    record.RecordWineChange(WineOverrideChange{std::string("builtin"), false, "*d3d11"});
+    record.RecordWineChange(WineOverrideChange{std::string("native,builtin"), false, "*d3d11"});
+    InstallRecord expected;
+    expected.keptFiles = {first};
+    expected.placedFiles = {{"d3d11.dll", DllDigest}};
+    expected.wineOverrides = {WineOverrideChange{std::string("builtin"), false, "*d3d11"}};
+    EXPECT_EQ(ReadInstallRecord(file).record, expected);
+    EXPECT_EQ(record.Contents(), expected);
+    EXPECT_FALSE(fs::exists(temp / "KLEM Install Record.txt.klem-partial"));
+    EXPECT_TRUE(log.lines.empty());
+
+    // A later run finds what this one left.
+    {
+        RecordingLogger later;
+        InstallRecordFile again(temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None, &later);
+        EXPECT_EQ(again.Contents(), expected);
+        EXPECT_FALSE(again.Problem());
+    }
+
+    record.ForgetKeptFiles();
+    EXPECT_TRUE(fs::exists(file)) << "the load order is still to give back";
+    record.ForgetWineChange("*d3d11");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{Warning("Deleting \"" + file.string() + "\"")}));
+
+    fs::remove_all(temp.path());
+    EXPECT_THROW(record.Keep(first), InstallError);
+}
+
+// A record that cannot be trusted: the installation sets it aside under a
+// name of its own and starts anew, where it used to fail at its first write;
+// the uninstallation leaves it and says why nothing it names is given back.
+TEST(InstallRecordFileTest, ADamagedRecordIsSetAsideByAnInstallationAndLeftByAnUninstallation)
+{
+    TempDir temp;
+    const fs::path file = temp / "KLEM Install Record.txt";
+    const std::string whole = FormatInstallRecord(FullRecord());
+    const std::string cut = whole.substr(0, whole.size() - 1);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"one byte cut off", [&] { WriteFile(file, cut); }, "is not whole or was altered"},
+        {"a folder", [&] { fs::create_directory(file); }, "cannot be read"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(temp.path());
+        fs::create_directories(temp.path());
+        WriteFile(temp / "KLEM Install Record.txt.damaged", "an older one");
+        row.damage();
+        {
+            RecordingLogger log;
+            const InstallRecordFile record(temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None, &log);
+            EXPECT_EQ(record.Problem(), "the install record \"" + file.string() + "\" " + row.why);
+            EXPECT_TRUE(record.Contents().Empty());
+            EXPECT_TRUE(log.lines.empty());
+        }
+        RecordingLogger log;
+        InstallRecordFile record(temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
+        EXPECT_FALSE(record.Problem());
+        EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
+                                 Warning("Starting a new install record: the install record \"" + file.string() +
+                                         "\" " + row.why + "; it is kept as \"" + file.string() + ".damaged.1\"")}));
+        EXPECT_EQ(ReadFile(temp / "KLEM Install Record.txt.damaged"), "an older one");
+        EXPECT_TRUE(fs::exists(temp / "KLEM Install Record.txt.damaged.1"));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(record.Keep({"d3d11.dll", "d3d11.dll.backup", DllDigest, std::nullopt}));
+        EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Whole);
+    }
 }
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "GameLocations.h"
 #include "InstallRecord.h"
+#include "InstallRecordFile.h"
+#include "MakeLink.h"
 #include "InstallTables.h"
 #include "ProcedureSandbox.h"
 #include "Sha256.h"
@@ -77,8 +79,8 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     const auto kept = engine::ReadInstallRecord(record);
     ASSERT_EQ(kept.state, engine::InstallRecordState::Whole);
     const std::vector<engine::KeptFile> expectedKept = {
-        {"d3d11.dll", "d3d11.dll.backup", Sha256Hex(Dll("other-overlay"))},
-        {"d3d11.pdb", "d3d11.pdb.backup", Sha256Hex("overlay symbols")},
+        {"d3d11.dll", "d3d11.dll.backup", Sha256Hex(Dll("other-overlay")), std::nullopt},
+        {"d3d11.pdb", "d3d11.pdb.backup", Sha256Hex("overlay symbols"), std::nullopt},
     };
     EXPECT_EQ(kept.record.keptFiles, expectedKept);
 
@@ -95,11 +97,13 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     const Lines givingBack = {
         Info("Giving back \"" + Text(bin / "d3d11.dll.backup") + "\" as \"" + Text(bin / "d3d11.dll") + "\""),
         Info("Giving back \"" + Text(bin / "d3d11.pdb.backup") + "\" as \"" + Text(bin / "d3d11.pdb") + "\""),
-        Warning("Deleting \"" + Text(record) + "\""),
     };
     const auto given = std::find(log.lines.begin(), log.lines.end(), givingBack.front());
     ASSERT_NE(given, log.lines.end());
-    EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(3, log.lines.end() - given)), givingBack);
+    EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(2, log.lines.end() - given)), givingBack);
+    // The record goes last, once everything else is done.
+    ASSERT_GE(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[log.lines.size() - 2], Warning("Deleting \"" + Text(record) + "\""));
     EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
 }
 
@@ -229,32 +233,164 @@ TEST_F(KeepAndGiveBackTest, SimulationsChangeNothingAndSayWhatTheyWouldDo)
         Simulation("Simulate: std::filesystem::rename"),
         Info("Giving back \"" + Text(bin / "d3d11.pdb.backup") + "\" as \"" + Text(bin / "d3d11.pdb") + "\""),
         Simulation("Simulate: std::filesystem::rename"),
-        Warning("Deleting \"" + Text(record) + "\""),
-        Simulation("Simulate: std::filesystem::remove"),
     };
     const auto given = std::find(log.lines.begin(), log.lines.end(), givingBack.front());
     ASSERT_NE(given, log.lines.end());
     EXPECT_EQ(Lines(given, given + std::min<std::ptrdiff_t>(givingBack.size(), log.lines.end() - given)), givingBack);
+    const Lines ending = {
+        Warning("Deleting \"" + Text(record) + "\""),
+        Simulation("Simulate: std::filesystem::remove"),
+        Info("Uninstallation complete. Thanks for trying KLEM."),
+        Simulation("Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed."),
+    };
+    ASSERT_GE(log.lines.size(), ending.size());
+    EXPECT_EQ(Lines(log.lines.end() - ending.size(), log.lines.end()), ending);
 }
 
 // A player's tool kept by an earlier installation, then another tool put over
-// the mod: the newer tool is what the uninstallation gives back, the older one
-// stays under a numbered name.
-TEST_F(KeepAndGiveBackTest, TheNewestKeptFileIsGivenBackAndAnOlderOneStaysNumbered)
+// the mod: the record keeps the first, which is what the game's folder held
+// before the mod came, and the uninstallation gives it back with its symbols;
+// the second tool is kept too, under a numbered name, and the log says it
+// stays there.
+TEST_F(KeepAndGiveBackTest, AKeepForANameAlreadyKeptLeavesTheFirstRecorded)
 {
     PutOverlayInPlace();
     ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
     WriteFile(bin / "d3d11.dll", Dll("frame-limiter"));
     fs::remove(bin / "d3d11.pdb");
+    log.lines.clear();
     ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == Dll("other-overlay")) << "the first kept file was moved";
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("frame-limiter")) << "not the expected DLL";
+    EXPECT_TRUE(Contains(log.lines, Warning("The install record keeps d3d11.dll.backup from an earlier installation "
+                                            "as the d3d11.dll to give back; d3d11.dll.backup.1 is not given back by "
+                                            "the uninstallation")));
 
     ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
 
-    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("frame-limiter")) << "not the expected DLL";
-    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("other-overlay")) << "not the expected DLL";
-    EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols") << "it belongs with the older tool";
-    EXPECT_FALSE(fs::exists(bin / "d3d11.pdb"));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "not the expected DLL";
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("frame-limiter")) << "the second tool was lost";
+    EXPECT_FALSE(fs::exists(record));
+}
+
+// An update of the mod to a release whose DLL has no version resource (as the
+// demo payload's): the DLL an earlier installation placed is the mod's by the
+// record, not "another program's", and the player's kept files stay the ones
+// given back.
+TEST_F(KeepAndGiveBackTest, AnUpdateWithoutAVersionResourceKeepsThePlayersFileRecorded)
+{
+    PutOverlayInPlace();
+    WriteFile(payload / "d3d11.dll", "MZ the mod's first release");
+    WriteFile(payload / "d3d11.pdb", "first release's symbols");
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    const auto first = engine::ReadInstallRecord(record).record;
+
+    WriteFile(payload / "d3d11.dll", "MZ the mod's second release");
+    WriteFile(payload / "d3d11.pdb", "second release's symbols");
+    log.lines.clear();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
+    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), "MZ the mod's second release");
+    const auto second = engine::ReadInstallRecord(record).record;
+    EXPECT_EQ(second.keptFiles, first.keptFiles);
+    // What was there and what took its place: either is the mod's to a run after one stopped half-way.
+    const std::vector<engine::PlacedFile> placed = {{"d3d11.dll", Sha256Hex("MZ the mod's first release")},
+                                                    {"d3d11.dll", Sha256Hex("MZ the mod's second release")},
+                                                    {"d3d11.pdb", Sha256Hex("first release's symbols")},
+                                                    {"d3d11.pdb", Sha256Hex("second release's symbols")}};
+    EXPECT_EQ(second.placedFiles, placed);
+
+    log.lines.clear();
+    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "the player's DLL is not back";
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
+    for (const auto& entry : fs::directory_iterator(bin))
+        EXPECT_EQ(entry.path().filename().string().find(".backup"), std::string::npos)
+            << entry.path() << " is left over";
+}
+
+// A d3d11.dll that is a link to a tool's DLL elsewhere is kept as the link
+// itself, and comes back naming what it named; the tool's file is never
+// touched. Symbols without their DLL are kept and given back the same way.
+TEST_F(KeepAndGiveBackTest, ALinkAndLoneSymbolsAreKeptAndGivenBackAsTheyWere)
+{
+    const fs::path tool = root / "tool" / "d3d11.dll";
+    WriteFile(tool, Dll("other-overlay"));
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> arrange;
+        std::string keptWarning;
+        bool link;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a tool's DLL", [&] { return MakeLink(tool, bin / "d3d11.dll", false); },
+         "d3d11.dll in the game's folder is a link to \"" + tool.string() + "\"; keeping it as \"" +
+             Text(bin / "d3d11.dll.backup") + "\"",
+         true},
+        {"symbols alone",
+         [&] {
+             WriteFile(bin / "d3d11.pdb", "the player's symbols");
+             return true;
+         },
+         "d3d11.pdb in the game's folder has no d3d11.dll beside it and is not the mod's; keeping it", false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(bin);
+        WriteFile(bin / "TS4_x64.exe", "MZ");
+        if (!row.arrange())
+            GTEST_SKIP() << "this system makes no symbolic links here";
+        const auto before = Snapshot(game);
+        log.lines.clear();
+
+        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        EXPECT_TRUE(Contains(log.lines, Warning(row.keptWarning)));
+        EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("klem-payload")) << "not the mod's DLL";
+        EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
+        EXPECT_EQ(engine::ReadInstallRecord(record).record.keptFiles.size(), 1u);
+        ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+        EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
+        EXPECT_TRUE(ReadFile(tool) == Dll("other-overlay")) << "the tool's file changed";
+        if (row.link)
+        {
+            ASSERT_TRUE(fs::is_symlink(bin / "d3d11.dll")) << "the link came back as a copy";
+            EXPECT_EQ(fs::read_symlink(bin / "d3d11.dll"), tool);
+        }
+        EXPECT_EQ(CountContaining(log.lines, "Not giving back"), 0u);
+    }
+}
+
+// A record damaged by one byte: the uninstallation says what it cannot give
+// back, the Wine setting included, and the next installation sets the record
+// aside and runs to its end instead of failing half-way.
+TEST_F(KeepAndGiveBackTest, ADamagedRecordIsSaidByTheUninstallationAndSetAsideByTheNextInstallation)
+{
+    PutOverlayInPlace();
+    platform->wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    const std::string whole = ReadFile(record);
+    WriteFile(record, whole.substr(0, whole.size() - 1));
+    const std::string why = "the install record \"" + Text(record) + "\" is not whole or was altered";
+
+    log.lines.clear();
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(Contains(log.lines, Warning("Not giving back what the installation kept: " + why)));
+    EXPECT_TRUE(Contains(log.lines, Warning("Not giving back Wine's load order \"d3d11\" of TS4_x64.exe "
+                                            "(\"native,builtin\"): " + why)));
+    EXPECT_EQ(platform->wineOverride->text, "native,builtin");
+
+    platform->wineOverride->text = "builtin"; // the player's own again: the installation sets and records it
+    log.lines.clear();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(Contains(log.lines, Warning("Starting a new install record: " + why + "; it is kept as \"" +
+                                            Text(record) + ".damaged\"")));
+    EXPECT_EQ(ReadFile(bin / "KLEM Install Record.txt.damaged"), whole.substr(0, whole.size() - 1));
+    EXPECT_EQ(engine::ReadInstallRecord(record).state, engine::InstallRecordState::Whole);
+    EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
 }
 
 // A standard account's installer, elevated with an administrator's password,
@@ -323,8 +459,8 @@ TEST_F(KeepAndGiveBackTest, AWineSettingNotYetGivenBackStaysRecordedWhenTheFiles
     const auto left = engine::ReadInstallRecord(record);
     ASSERT_EQ(left.state, engine::InstallRecordState::Whole);
     EXPECT_TRUE(left.record.keptFiles.empty());
-    ASSERT_TRUE(left.record.wineOverride);
-    EXPECT_EQ(left.record.wineOverride->previousData, std::optional<std::string>("builtin"));
+    ASSERT_EQ(left.record.wineOverrides.size(), 1u);
+    EXPECT_EQ(left.record.wineOverrides.front().previousData, std::optional<std::string>("builtin"));
 
     platform->wineRegistryFailure.reset();
     UninstallMod(game, docs, InstallFlags::None, &log);

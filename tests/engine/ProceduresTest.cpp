@@ -14,7 +14,7 @@ TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
     EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << "ran to its end";
 
     const fs::path bin = game / "Game" / "Bin" / "";
-    const fs::path settingsRow = docs / "KLEM/Settings.ini";
+    const fs::path settingsRow = docs / "KLEM" / "Settings.ini"; // the row, in the system's separators
     const Lines expected = {
         Info("Sims 4 Install Dir: " + Text(game)),
         Info("Sims 4 Documents Dir: " + Text(docs)),
@@ -28,7 +28,7 @@ TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
         Info("Copying \"" + Text(payload / "d3d11.pdb") + "\" to \"" + Text(bin / "d3d11.pdb") + "\""),
         Info("KLEM DLL is not blocked"),
         Info("Installing KLEM documents files..."),
-        Info("Copying \"" + Text(payload / "KLEM/Settings.ini") + "\" to \"" + Text(settingsRow) + "\""),
+        Info("Copying \"" + Text(payload / "KLEM" / "Settings.ini") + "\" to \"" + Text(settingsRow) + "\""),
         Info("Backing up file \"" + Text(settingsRow) + "\" to \"" + Text(settingsRow) + ".backup\"..."),
         Warning("Backup failed. Source file doesn't exist."),
         Info("Copying \"" + Text(payload / "KLEM") + "\" to \"" + Text(docs / "KLEM") + "\""),
@@ -73,7 +73,7 @@ TEST_F(ProceduresTest, AReinstallationKeepsTheUsersSettingsAndReplacesTheModFold
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup"), "user settings");
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup.1"), "ancient settings");
-    EXPECT_TRUE(Contains(log.lines, Info("Kept the older backup as \"" + Text(docs / "KLEM/Settings.ini.backup.1") +
+    EXPECT_TRUE(Contains(log.lines, Info("Kept the older backup as \"" + Text(docs / "KLEM" / "Settings.ini.backup.1") +
                                          "\"")));
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini"), "payload settings");
     EXPECT_EQ(ReadFile(docs / "KLEM" / "mine.txt"), "user's own file");
@@ -233,7 +233,7 @@ TEST_F(ProceduresTest, ASimulatedUninstallationOfNothingSucceedsAndChangesNothin
         Info("Optional file \"" + Text(bin / "d3d11.pdb") + "\" doesn't exist. Not removing."),
         Warning("Deleting \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
         Simulation("Simulate: std::filesystem::remove"),
-        Warning("Deleting \"" + Text(docs / "KLEM/Settings.ini") + "\""),
+        Warning("Deleting \"" + Text(docs / "KLEM" / "Settings.ini") + "\""),
         Simulation("Simulate: std::filesystem::remove"),
         Warning("Deleting \"" + Text(docs / "KLEM") + "\""),
         Simulation("Simulate: std::filesystem::remove"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "InstallLogger.h"
 #include "InstallTables.h"
 #include "ProcedureSandbox.h"
@@ -26,14 +28,23 @@ namespace engine
 {
 std::ostream& operator<<(std::ostream& out, const WineOverrideChange& c)
 {
-    return out << "{previous " << (c.previousData ? '"' + *c.previousData + '"' : std::string("none"))
-               << ", created key " << c.createdKey << '}';
+    return out << "{" << c.valueName << ": previous "
+               << (c.previousData ? '"' + *c.previousData + '"' : std::string("none")) << ", created key "
+               << c.createdKey << '}';
 }
 } // namespace engine
 
 namespace
 {
 const char* const SetLine = "Set Wine to load the mod's d3d11.dll for TS4_x64.exe (native, then built-in)";
+const char* const SetWildcardLine =
+    "Set Wine to load the mod's d3d11.dll for TS4_x64.exe (native, then built-in, as \"*d3d11\")";
+
+// The values other than the game's "d3d11", by program ("" for every program) and name.
+using Others = std::map<std::pair<std::string, std::string>, WineDllOverride>;
+const std::pair<std::string, std::string> GameWildcard{"TS4_x64.exe", "*d3d11"};
+const std::pair<std::string, std::string> GlobalWildcard{"", "*d3d11"};
+const std::pair<std::string, std::string> GlobalPlain{"", "d3d11"};
 
 WineDllOverride Override(bool keyExists, Value value, std::string text = {})
 {
@@ -49,6 +60,8 @@ struct SetCase
     Lines log;
     std::optional<WineDllOverride> after;
     std::optional<WineOverrideChange> recorded; // none: nothing recorded, nothing written
+    Others others = {};      // the other values before
+    Others othersAfter = {}; // and after
 };
 
 void PrintTo(const SetCase& c, std::ostream* out)
@@ -76,9 +89,32 @@ const SetCase SetCases[] = {
      {Info("Wine already loads the mod's d3d11.dll for TS4_x64.exe (\" N,b\")")}, Override(true, Value::Text, " N,b"),
      std::nullopt},
     {"NotText", Override(true, Value::NotText),
-     {Warning("Wine's load order \"d3d11\" of TS4_x64.exe is not text and is left as it is: Wine may load its own "
-              "d3d11.dll instead of the mod's.")},
+     {Error("Wine's load order \"d3d11\" of TS4_x64.exe is not text and is left as it is: Wine may load its own "
+            "d3d11.dll instead of the mod's.")},
      Override(true, Value::NotText), std::nullopt},
+    // Wine reads "*d3d11" before "d3d11", the game's key before the global one.
+    {"GlobalWildcardBuiltIn", Override(false, Value::Missing),
+     {Info("Wine's load order \"*d3d11\" for every program is \"builtin\", which Wine reads before \"d3d11\": the "
+           "mod's is set as \"*d3d11\" of TS4_x64.exe, which Wine reads before it."),
+      Info(SetWildcardLine)},
+     Override(true, Value::Missing), WineOverrideChange{std::nullopt, true, "*d3d11"},
+     {{GlobalWildcard, Override(true, Value::Text, "builtin")}},
+     {{GlobalWildcard, Override(true, Value::Text, "builtin")},
+      {GameWildcard, Override(true, Value::Text, ModLoadOrder)}}},
+    {"GameWildcardBuiltInOverTheGamesNative", Override(true, Value::Text, "native,builtin"),
+     {Info("Wine's load order \"*d3d11\" of TS4_x64.exe was \"builtin\"; it is replaced, and the uninstallation "
+           "puts it back."),
+      Info(SetWildcardLine)},
+     Override(true, Value::Text, "native,builtin"), WineOverrideChange{"builtin", false, "*d3d11"},
+     {{GameWildcard, Override(true, Value::Text, "builtin")}},
+     {{GameWildcard, Override(true, Value::Text, ModLoadOrder)}}},
+    {"GameWildcardNativeFirst", Override(true, Value::Missing),
+     {Info("Wine already loads the mod's d3d11.dll for TS4_x64.exe (\"n,b\")")}, Override(true, Value::Missing),
+     std::nullopt, {{GameWildcard, Override(true, Value::Text, "n,b")}},
+     {{GameWildcard, Override(true, Value::Text, "n,b")}}},
+    {"GlobalPlainBuiltInIsOutrankedByTheGamesValue", Override(false, Value::Missing), {Info(SetLine)},
+     Override(true, Value::Text, ModLoadOrder), WineOverrideChange{std::nullopt, true},
+     {{GlobalPlain, Override(true, Value::Text, "builtin")}}, {{GlobalPlain, Override(true, Value::Text, "builtin")}}},
 };
 
 class SetModLoadOrderCases : public testing::TestWithParam<SetCase>
@@ -87,7 +123,7 @@ protected:
     ScopedFakePlatform platform;
     RecordingLogger log;
     std::vector<std::optional<WineOverrideChange>> records;
-    RecordWineOverride record = [this](const std::optional<WineOverrideChange>& change) {
+    RecordWineOverride record = [this](const WineOverrideChange& change) {
         // The registry is still as it was when the change is recorded.
         EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
         records.push_back(change);
@@ -98,16 +134,23 @@ TEST_P(SetModLoadOrderCases, LogsLeavesAndRecordsWhatItChanged)
 {
     const SetCase& c = GetParam();
     platform->wineOverride = c.before;
-    SetModLoadOrder(std::nullopt, record, FileOpFlags::None, &log);
+    platform->otherWineOverrides = c.others;
+    SetModLoadOrder({}, record, FileOpFlags::None, &log);
 
     EXPECT_EQ(log.lines, c.log);
     EXPECT_EQ(platform->wineOverride, c.after);
+    if (c.before)
+    {
+        EXPECT_EQ(platform->otherWineOverrides.size(), c.othersAfter.size());
+        for (const auto& [place, value] : c.othersAfter)
+            EXPECT_EQ(platform->otherWineOverrides[place].text, value.text) << place.first << ' ' << place.second;
+    }
     ASSERT_EQ(records.size(), c.recorded ? 1u : 0u);
     if (c.recorded)
     {
         EXPECT_EQ(records.front(), c.recorded);
         EXPECT_EQ(platform->calls.lastWineProgram, "TS4_x64.exe");
-        EXPECT_EQ(platform->calls.lastWineDll, "d3d11");
+        EXPECT_EQ(platform->calls.lastWineDll, c.recorded->valueName);
     }
     else
         EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
@@ -122,14 +165,14 @@ protected:
     ScopedFakePlatform platform;
     RecordingLogger log;
     int recordCalls = 0;
-    RecordWineOverride record = [this](const std::optional<WineOverrideChange>&) { ++recordCalls; };
+    RecordWineOverride record = [this](const WineOverrideChange&) { ++recordCalls; };
 };
 
 TEST_F(WineOverrideTest, NothingIsWrittenWhileWinesServerRunsForThePrefix)
 {
     platform->wineOverride = Override(true, Value::Text, "builtin");
     platform->wineServerRunning = true;
-    EXPECT_THROW(SetModLoadOrder(std::nullopt, record, FileOpFlags::None, &log), InstallError);
+    EXPECT_THROW(SetModLoadOrder({}, record, FileOpFlags::None, &log), InstallError);
     EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
     EXPECT_EQ(recordCalls, 0);
 
@@ -142,7 +185,7 @@ TEST_F(WineOverrideTest, ASimulationSaysWhatItWouldSetAndWritesNothing)
 {
     platform->wineOverride = Override(false, Value::Missing);
     platform->wineServerRunning = true; // nothing is written, so nothing is lost either
-    SetModLoadOrder(std::nullopt, record, FileOpFlags::Simulate, &log);
+    SetModLoadOrder({}, record, FileOpFlags::Simulate, &log);
     EXPECT_EQ(log.lines, Lines({Simulation(std::string("Simulate: ") + SetLine)}));
 
     platform->wineOverride = Override(true, Value::Text, ModLoadOrder);
@@ -156,10 +199,10 @@ TEST_F(WineOverrideTest, ASimulationSaysWhatItWouldSetAndWritesNothing)
 TEST_F(WineOverrideTest, ARegistryThatCannotBeReadIsAWarningAndChangesNothing)
 {
     platform->wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
-    SetModLoadOrder(std::nullopt, record, FileOpFlags::None, &log);
+    SetModLoadOrder({}, record, FileOpFlags::None, &log);
     EXPECT_FALSE(RestoreLoadOrder(WineOverrideChange{}, FileOpFlags::None, &log));
-    EXPECT_EQ(log.lines, Lines({Warning("Unable to set Wine to load the mod's d3d11.dll: Wine's registry file "
-                                        "\"/prefix/user.reg\" cannot be read."),
+    EXPECT_EQ(log.lines, Lines({Error("Unable to set Wine to load the mod's d3d11.dll: Wine's registry file "
+                                      "\"/prefix/user.reg\" cannot be read."),
                                 Warning("Unable to give back Wine's load order \"d3d11\" of TS4_x64.exe: Wine's "
                                         "registry file \"/prefix/user.reg\" cannot be read.")}));
     EXPECT_EQ(recordCalls, 0);
@@ -168,10 +211,10 @@ TEST_F(WineOverrideTest, ARegistryThatCannotBeReadIsAWarningAndChangesNothing)
 TEST_F(WineOverrideTest, AChangeThatCannotBeRecordedIsNotMade)
 {
     platform->wineOverride = Override(false, Value::Missing);
-    const RecordWineOverride failing = [](const std::optional<WineOverrideChange>&) {
+    const RecordWineOverride failing = [](const WineOverrideChange&) {
         throw InstallError("Unable to write the record");
     };
-    EXPECT_THROW(SetModLoadOrder(std::nullopt, failing, FileOpFlags::None, &log), InstallError);
+    EXPECT_THROW(SetModLoadOrder({}, failing, FileOpFlags::None, &log), InstallError);
     EXPECT_EQ(platform->wineOverride, Override(false, Value::Missing));
 }
 
@@ -204,9 +247,16 @@ const RestoreCase RestoreCases[] = {
     {"ChangedSince", {"builtin", true}, Override(true, Value::Text, "n"),
      {Info("Wine's load order \"d3d11\" of TS4_x64.exe was changed since the installation and is left as it is.")},
      Override(true, Value::Text, "n")},
-    {"RemovedSince", {std::nullopt, true}, Override(true, Value::Missing),
-     {Info("Wine's load order \"d3d11\" of TS4_x64.exe was changed since the installation and is left as it is.")},
+    // A run that gave the value back and stopped before the record said so.
+    {"RemovedAlready", {std::nullopt, true}, Override(true, Value::Missing),
+     {Info("Wine's load order \"d3d11\" of TS4_x64.exe is already as it was before the installation.")},
      Override(true, Value::Missing)},
+    {"PutBackAlready", {"builtin", false}, Override(true, Value::Text, "builtin"),
+     {Info("Wine's load order \"d3d11\" of TS4_x64.exe is already as it was before the installation.")},
+     Override(true, Value::Text, "builtin")},
+    {"ReplacedSinceAValueThatWasCreated", {std::nullopt, true}, Override(true, Value::Text, "builtin"),
+     {Info("Wine's load order \"d3d11\" of TS4_x64.exe was changed since the installation and is left as it is.")},
+     Override(true, Value::Text, "builtin")},
 };
 
 class RestoreLoadOrderCases : public testing::TestWithParam<RestoreCase>
@@ -258,6 +308,45 @@ TEST_F(WineOverrideProcedures, AReplacedValueIsRecordedAndPutBackEvenAfterAReins
     EXPECT_TRUE(Contains(log.lines, Info("Put back Wine's load order \"d3d11\" of TS4_x64.exe: \"builtin\"")));
     EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, "builtin"));
     EXPECT_FALSE(fs::exists(RecordFile())) << "a record with nothing left in it";
+}
+
+// "*d3d11" in the global key, as prefix set-up tools write it, is read before
+// any "d3d11": the installation outranks it with the game's own "*d3d11",
+// alongside the "d3d11" an earlier installation set, and the uninstallation
+// gives both back, so the registry is as the player had it.
+TEST_F(WineOverrideProcedures, AWildcardLoadOrderIsOutrankedAndEverythingIsGivenBack)
+{
+    platform->wineOverride = Override(true, Value::Text, "builtin");
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_EQ(platform->wineOverride, Override(true, Value::Text, ModLoadOrder));
+
+    platform->otherWineOverrides = {{GlobalWildcard, Override(true, Value::Text, "builtin")}};
+    log.lines.clear();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(Contains(log.lines, Info(SetWildcardLine)));
+    EXPECT_EQ(platform->otherWineOverrides[GameWildcard].text, ModLoadOrder);
+
+    log.lines.clear();
+    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(Contains(log.lines, Info("Removed Wine's load order \"*d3d11\" of TS4_x64.exe that the installation "
+                                         "set")));
+    EXPECT_TRUE(Contains(log.lines, Info("Put back Wine's load order \"d3d11\" of TS4_x64.exe: \"builtin\"")));
+    EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, "builtin"));
+    EXPECT_EQ(platform->otherWineOverrides.count(GameWildcard), 0u);
+    EXPECT_FALSE(fs::exists(RecordFile()));
+}
+
+// A registry the installation cannot read leaves the mod unloaded: the files
+// are installed, and the log's end and the unattended exit status say so.
+TEST_F(WineOverrideProcedures, AnUnreadableRegistryEndsTheInstallationWithAnError)
+{
+    platform->wineOverride = Override(false, Value::Missing);
+    platform->wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
+    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(Contains(log.lines, Error("Unable to set Wine to load the mod's d3d11.dll: Wine's registry file "
+                                          "\"/prefix/user.reg\" cannot be read.")));
+    EXPECT_EQ(log.lines.back(), Info("Installation complete, but with the errors above: the mod may not load until "
+                                     "they are fixed."));
 }
 
 TEST_F(WineOverrideProcedures, ARunningWineFailsTheInstallationBeforeTheRegistryIsWritten)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -69,6 +70,10 @@ const std::string NewDll = ModDll('n');
 const std::string UserOptions = "[options]\r\nforcedx9 = 1\r\nfullscreen = 1\r\n";
 const std::string EditedOptions = "[options]\r\nforcedx9 = 0\r\nfullscreen = 1\r\n";
 const std::string UsersOwnBackup = "[options]\r\nthe user's own backup\r\n";
+const std::string UserRegistry = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+                                 "#arch=win64\n\n[Software\\\\Wine\\\\AppDefaults\\\\TS4_x64.exe\\\\DllOverrides] 1\n"
+                                 "\"d3d11\"=\"builtin\"\n";
+const std::string NewerDll = ModDll('m');
 
 // A game with an earlier version of the mod installed, its documents folder
 // and the new payload; the engine runs on the native platform in a prefix of
@@ -87,7 +92,9 @@ public:
         WriteFile(payload / "d3d11.dll", NewDll);
         WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
         WriteFile(payload / "KLEM Mod" / "klem.package", "new package");
-        fs::create_directories(root / "prefix");
+        // A prefix whose registry the installation reads and writes: Wine's
+        // load order is recorded and set like the files.
+        WriteFile(root / "prefix" / "user.reg", UserRegistry);
     }
 
     // The runner's command line, optionally behind a prefix such as strace.
@@ -230,7 +237,9 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
             EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the DLL that was not the mod's was lost";
             const fs::path record = bin / "KLEM Install Record.txt";
             if (fs::exists(record))
+            {
                 EXPECT_TRUE(engine::ParseInstallRecord(ReadFile(record))) << "the install record is not whole";
+            }
             const auto options = OptionsVersions(sandbox.docs);
             EXPECT_EQ(options.count(UsersOwnBackup), 1u) << "the user's own backup was lost";
             EXPECT_GE(options.count(UserOptions), 1u) << "the user's options were lost";
@@ -259,6 +268,112 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
             fs::remove_all(root);
         }
     }
+    EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
+}
+
+// The record's later writes: an update that finds the mod's own DLL over the
+// player's kept one (the record takes what it places) and the uninstallation
+// (the load order and the kept files given back, the record removed). A kill
+// at any of their file-changing calls leaves the record whole and the
+// player's DLL whole somewhere, and the next run gives it back.
+TEST(Interruption, AKilledUpdateOrUninstallationLeavesTheRecordWholeAndThePlayersDllRecoverable)
+{
+    if (!Available("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const TempDir temp(FastTemporaryFolder());
+    {
+        const Sandbox probe(temp / "probe");
+        const Outcome traced = RunShell(probe.Command("strace -f -qq -o /dev/null -e inject=getpid:retval=1"));
+        if (traced.status != 0)
+            GTEST_SKIP() << "this machine refuses to trace a process: " << traced.output;
+    }
+    // The mod installed over the player's DLL, with a newer payload waiting.
+    const auto installed = [](const fs::path& root) {
+        auto sandbox = std::make_unique<Sandbox>(root);
+        RunShell(sandbox->Command());
+        WriteFile(sandbox->payload / "d3d11.dll", NewerDll);
+        return sandbox;
+    };
+    const char* const calls[] = {"openat", "unlink", "rename", "unlinkat", "renameat", "write", "fsync"};
+    int kills = 0;
+    for (const char* const procedure : {"install", "uninstall"})
+        for (const char* const call : calls)
+        {
+            const auto counted = installed(temp / (std::string("count-") + procedure + call));
+            const fs::path trace = temp / (std::string(procedure) + call + ".trace");
+            RunShell(counted->Command("strace -f -qq -y -o " + Quoted(trace) + " -e trace=" + call, procedure));
+            const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
+            std::vector<int> moments;
+            std::istringstream lines(ReadFile(trace));
+            int number = 0;
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
+                    (!namesPath || line.find(counted->root.string()) != std::string::npos))
+                    moments.push_back(number);
+
+            for (const int when : moments)
+            {
+                SCOPED_TRACE(std::string(procedure) + " killed at " + call + " number " + std::to_string(when));
+                const fs::path root = temp / (std::string(procedure) + call + "-" + std::to_string(when));
+                const auto sandbox = installed(root);
+                const Outcome killed =
+                    RunShell(sandbox->Command("strace -f -qq -o /dev/null -e trace=" + std::string(call) +
+                                                  " -e inject=" + call + ":signal=KILL:when=" + std::to_string(when),
+                                              procedure));
+                kills += killed.status != 0 ? 1 : 0;
+
+                const fs::path bin = sandbox->game / "Game" / "Bin";
+                const fs::path record = bin / "KLEM Install Record.txt";
+                if (fs::exists(record))
+                {
+                    EXPECT_TRUE(engine::ParseInstallRecord(ReadFile(record))) << "the install record is not whole";
+                }
+                EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the player's DLL was lost";
+
+                if (std::string(procedure) == "install")
+                {
+                    // The installation again, then the uninstallation, give it back.
+                    const Outcome again = RunShell(sandbox->Command());
+                    EXPECT_NE(again.output.find("info: Installation complete. Looks"), std::string::npos)
+                        << again.output;
+                    const Outcome uninstall = RunShell(sandbox->Command("", "uninstall"));
+                    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), OldDll) << again.output << uninstall.output;
+                    EXPECT_EQ(ReadFile(sandbox->root / "prefix" / "user.reg"), UserRegistry) << uninstall.output;
+                    EXPECT_FALSE(fs::exists(record)) << uninstall.output;
+                    EXPECT_EQ(uninstall.output.find("Not giving back"), std::string::npos) << uninstall.output;
+                }
+                else if (!fs::exists(record))
+                {
+                    // The uninstallation's last step was done: everything is back.
+                    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), OldDll);
+                    EXPECT_EQ(ReadFile(sandbox->root / "prefix" / "user.reg"), UserRegistry);
+                }
+                else
+                {
+                    // Another uninstallation (which may stop at what the first
+                    // one removed already) never takes the player's DLL, and the
+                    // record still says where it is.
+                    const Outcome again = RunShell(sandbox->Command("", "uninstall"));
+                    EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the player's DLL was lost: " << again.output;
+                    if (fs::exists(record))
+                    {
+                        const auto kept = engine::ParseInstallRecord(ReadFile(record));
+                        ASSERT_TRUE(kept) << "the install record is not whole";
+                        ASSERT_FALSE(kept->keptFiles.empty());
+                        const fs::path where = fs::exists(bin / kept->keptFiles[0].keptName)
+                                                   ? bin / kept->keptFiles[0].keptName
+                                                   : bin / kept->keptFiles[0].name;
+                        EXPECT_EQ(ReadFile(where), OldDll) << "the record does not lead to the player's DLL";
+                    }
+                    else
+                    {
+                        EXPECT_EQ(ReadFile(bin / "d3d11.dll"), OldDll) << again.output;
+                    }
+                }
+                EXPECT_EQ(FilesNamed(root, ".klem-partial"), std::vector<std::string>{});
+                fs::remove_all(root);
+            }
+        }
     EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
 }
 

@@ -493,6 +493,63 @@ TEST_F(NativePlatform, WinesLoadOrderIsReadSetAndRemovedInUserReg)
     EXPECT_EQ(ReadFile(m_prefix.Root() / "user.reg"), before);
 }
 
+// A user.reg shared with another prefix, through a symbolic or a hard link:
+// Wine writes where its path leads, and so does the platform, so the shared
+// file gets the value and user.reg stays the link it was.
+TEST_F(NativePlatform, AUserRegReachedThroughALinkIsWrittenWhereItLeads)
+{
+    const auto native = Create();
+    const TempDir shared;
+    const std::string registry = RegistryFileHeader + "[Software\\\\Wine] 1\n\"Version\"=\"win10\"\n";
+    const fs::path userReg = m_prefix.Root() / "user.reg";
+    for (const bool symbolic : {true, false})
+    {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        fs::remove(userReg);
+        const fs::path sharedFile = shared / (symbolic ? "symbolic.reg" : "hard.reg");
+        WriteFile(sharedFile, registry);
+        if (symbolic)
+            fs::create_symlink(sharedFile, userReg);
+        else
+            fs::create_hard_link(sharedFile, userReg);
+
+        native->SetWineDllOverride("TS4_x64.exe", "*d3d11", "native,builtin");
+        const auto found = native->ReadWineDllOverride("TS4_x64.exe", "*d3d11");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->text, "native,builtin");
+        EXPECT_NE(ReadFile(sharedFile).find("\"*d3d11\"=\"native,builtin\""), std::string::npos)
+            << "the shared file did not get the value";
+        EXPECT_EQ(fs::is_symlink(userReg), symbolic);
+        EXPECT_TRUE(fs::equivalent(userReg, sharedFile));
+        native->RemoveWineDllOverride("TS4_x64.exe", "*d3d11", true);
+        EXPECT_EQ(ReadFile(sharedFile), registry);
+        EXPECT_TRUE(fs::equivalent(userReg, sharedFile));
+        EXPECT_FALSE(fs::exists(shared / (sharedFile.filename().string() + ".klem-before")));
+        EXPECT_FALSE(fs::exists(shared / (sharedFile.filename().string() + ".klem-partial")));
+    }
+}
+
+// A write in place into a file with other names that was stopped half-way
+// leaves the old content beside it; the next reading puts it back first, so
+// Wine's registry is never left cut.
+TEST_F(NativePlatform, AStoppedWriteInPlaceIsPutBackBeforeTheNextReading)
+{
+    const auto native = Create();
+    const TempDir shared;
+    const std::string registry = RegistryFileHeader + "[Software\\\\Wine\\\\DllOverrides] 1\n\"*d3d11\"=\"builtin\"\n";
+    const fs::path sharedFile = shared / "user.reg";
+    WriteFile(sharedFile, registry.substr(0, registry.size() / 2)); // as a write stopped half-way leaves it
+    fs::create_hard_link(sharedFile, m_prefix.Root() / "user.reg");
+    WriteFile(m_prefix.Root() / "user.reg.klem-before", registry); // beside the name the prefix reads
+
+    const auto found = native->ReadWineDllOverride("", "*d3d11");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text, "builtin");
+    EXPECT_EQ(ReadFile(sharedFile), registry);
+    EXPECT_FALSE(fs::exists(m_prefix.Root() / "user.reg.klem-before"));
+    EXPECT_TRUE(fs::equivalent(sharedFile, m_prefix.Root() / "user.reg"));
+}
+
 TEST_F(NativePlatform, NoWineServerRunsForAPrefixNoWineUsed)
 {
     EXPECT_FALSE(Create()->IsWineServerRunning());

@@ -57,9 +57,14 @@ public:
     // What ReadSmallFile reads at a path in place of the disk (nothing: the file
     // cannot be read); a path not listed is read from the disk.
     std::map<std::filesystem::path, std::optional<std::string>> servedFiles;
-    // Wine's load-order setting of the one program and DLL the engine asks
-    // about: none where no Wine runs the game. Sets and removals change it.
+    // Wine's load-order setting "d3d11" of the game: none where no Wine runs
+    // the game. Sets and removals change it.
     mutable std::optional<platform::WineDllOverride> wineOverride;
+    // The other values, by program (empty: the global key) and DLL name
+    // ("*d3d11"); a value not listed is missing, in a key that is there for
+    // the game when wineOverride says so and not there for every program.
+    // Only the value is read from these; the key's presence is the game's.
+    mutable std::map<std::pair<std::string, std::string>, platform::WineDllOverride> otherWineOverrides;
     std::optional<std::string> wineRegistryFailure; // raised by every override call when set
     bool wineServerRunning = false;
     mutable Calls calls;
@@ -171,7 +176,18 @@ public:
                                                                  const std::string& dll) const override
     {
         Asked(program, dll);
-        return wineOverride;
+        if (!wineOverride || IsGamesOwn(program, dll))
+            return wineOverride;
+        platform::WineDllOverride found{!program.empty() && wineOverride->keyExists,
+                                        platform::WineDllOverride::Value::Missing, {}};
+        const auto other = otherWineOverrides.find({program, dll});
+        if (other != otherWineOverrides.end())
+        {
+            found.value = other->second.value;
+            found.text = other->second.text;
+            found.keyExists = found.keyExists || program.empty() || other->second.keyExists;
+        }
+        return found;
     }
 
     void SetWineDllOverride(const std::string& program, const std::string& dll,
@@ -179,22 +195,40 @@ public:
     {
         Asked(program, dll);
         ++calls.wineOverrideWrites;
-        wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, text};
+        const platform::WineDllOverride set{true, platform::WineDllOverride::Value::Text, text};
+        if (IsGamesOwn(program, dll))
+            wineOverride = set;
+        else
+        {
+            otherWineOverrides[{program, dll}] = set;
+            wineOverride->keyExists = true;
+        }
     }
 
-    // The fake's key holds nothing but the one value.
+    // The fake's key holds nothing but the values listed.
     void RemoveWineDllOverride(const std::string& program, const std::string& dll,
                                bool removeEmptyKey) const override
     {
         Asked(program, dll);
         ++calls.wineOverrideWrites;
-        wineOverride = platform::WineDllOverride{!removeEmptyKey && wineOverride->keyExists,
-                                                 platform::WineDllOverride::Value::Missing, {}};
+        if (!IsGamesOwn(program, dll))
+            otherWineOverrides.erase({program, dll});
+        else
+            wineOverride->value = platform::WineDllOverride::Value::Missing, wineOverride->text.clear();
+        const bool othersLeft = std::any_of(otherWineOverrides.begin(), otherWineOverrides.end(),
+                                            [](const auto& other) { return !other.first.first.empty(); });
+        if (removeEmptyKey && !othersLeft && wineOverride->value == platform::WineDllOverride::Value::Missing)
+            wineOverride->keyExists = false;
     }
 
     bool IsWineServerRunning() const override { return wineServerRunning; }
 
 private:
+    static bool IsGamesOwn(const std::string& program, const std::string& dll)
+    {
+        return !program.empty() && dll == "d3d11";
+    }
+
     void Asked(const std::string& program, const std::string& dll) const
     {
         calls.lastWineProgram = program;

@@ -21,16 +21,10 @@ namespace fs = std::filesystem;
 // A command line or an environment holds far less.
 constexpr std::uintmax_t MaxProcessTextBytes = 1 << 20;
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
-}
-
 bool IsOneOf(std::string_view name, const std::vector<std::string>& names)
 {
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& candidate) { return SameNameIgnoringCase(name, candidate); });
+                       [&](const std::string& candidate) { return EqualIgnoringAsciiCase(name, candidate); });
 }
 
 // The name after the last separator of either system.

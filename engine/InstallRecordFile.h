@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileOperations.h"
+#include "InstallRecord.h"
+
+class InstallLogger;
+
+// The install record in the game's executable directory, owned by one run of a
+// procedure: loaded once when the run begins, changed only through the
+// operations below, and written by one function of this file, whole (a
+// temporary file renamed over the record) or, when nothing is left in it,
+// removed with one line of the log. Each operation puts the record on the
+// disk before it returns, so a step records what it is about to change before
+// it changes it. A simulation logs each write in its place.
+namespace engine
+{
+
+// A record file is never larger than this; a larger one is not read.
+constexpr std::uintmax_t InstallRecordMaxBytes = 64 * 1024;
+
+// What reading a record file found.
+enum class InstallRecordState
+{
+    Missing,    // no file of that name
+    Unreadable, // there, but not a regular file that could be read (or too large)
+    Altered,    // read, but not a whole, unaltered record
+    Whole,
+};
+
+struct LoadedInstallRecord
+{
+    InstallRecordState state = InstallRecordState::Missing;
+    InstallRecord record; // empty unless state is Whole
+};
+
+// Reads the record file through the platform; never raises for a bad file.
+LoadedInstallRecord ReadInstallRecord(const std::filesystem::path& file);
+
+class InstallRecordFile
+{
+public:
+    enum class Use
+    {
+        // A record that is not whole is renamed aside, said in a warning
+        // naming where it went, and a new record begins.
+        Install,
+        // A record that is not whole stays as it is: Problem() says why
+        // nothing it may name is given back.
+        Uninstall,
+    };
+
+    InstallRecordFile(const std::filesystem::path& gameBin, Use use, FileOpFlags simulate, InstallLogger* logger);
+    InstallRecordFile(const InstallRecordFile&) = delete;
+    InstallRecordFile& operator=(const InstallRecordFile&) = delete;
+
+    const InstallRecord& Contents() const { return m_record; }
+    const std::filesystem::path& File() const { return m_file; }
+
+    // For an uninstallation, why the record found cannot be trusted ("the
+    // install record "…" is not whole or was altered"); empty when it is whole
+    // or missing.
+    std::optional<std::string> Problem() const;
+
+    // Records kept unless the record names a file kept for the same name
+    // already: that first one is what the uninstallation gives back, and it
+    // stays (false).
+    bool Keep(const KeptFile& kept);
+    // Records the digests of the mod's files at name: what is there now if it
+    // is the mod's, and what the installation is about to place there; they
+    // take the place of what the record said before.
+    void Place(const std::string& name, const std::vector<std::string>& digests);
+    // Records a load order about to be set; a change recorded for the same
+    // value stays, as it holds what was there before the first installation.
+    void RecordWineChange(const WineOverrideChange& change);
+
+    // Forgets every kept and placed file, once they were given back.
+    void ForgetKeptFiles();
+    // Forgets the file kept for name and what was placed there: the file it
+    // was kept as is gone.
+    void ForgetKept(const std::string& name);
+    // Forgets the change of valueName, once it was given back.
+    void ForgetWineChange(const std::string& valueName);
+
+private:
+    void Save(InstallRecord next);
+    void SetAside(const std::string& why);
+
+    const std::filesystem::path m_file;
+    const FileOpFlags m_simulate;
+    InstallLogger* const m_logger;
+    InstallRecordState m_found = InstallRecordState::Missing;
+    bool m_onDisk = false; // a record file of ours is at m_file
+    InstallRecord m_record;
+};
+
+} // namespace engine
