@@ -1,6 +1,7 @@
 #include "FileOperations.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "InstallLogger.h"
@@ -212,10 +213,16 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
     open.push_back(source);
     bool destinationExists = found.kind == platform::EntryKind::Directory;
     const bool destinationWasMissing = found.kind == platform::EntryKind::Missing;
+    // The listing is read whole and closed before the walk goes down: a
+    // listing left open on every level would hold a descriptor per folder of
+    // the payload's depth.
+    std::vector<std::pair<fs::path, bool>> children;
     for (const auto& child : fs::directory_iterator(source))
+        children.emplace_back(child.path(), child.is_directory());
+    for (const auto& [child, isDirectory] : children)
     {
-        const Entry childEntry{child.is_directory(), destinationExists, false, destinationWasMissing, throughLink};
-        CopyPathWithin(child.path(), destination / child.path().filename(), childEntry, flags, logger, open);
+        const Entry childEntry{isDirectory, destinationExists, false, destinationWasMissing, throughLink};
+        CopyPathWithin(child, destination / child.filename(), childEntry, flags, logger, open);
         destinationExists = true; // the child made it, or raised
     }
     open.pop_back();

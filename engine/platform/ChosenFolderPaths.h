@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -30,15 +29,4 @@ std::optional<PathBelow> Split(const std::filesystem::path& path);
 // Closes whatever this thread keeps open for the folder at path and below it;
 // each system's file-system operations define it.
 void ForgetOpenFolders(const std::filesystem::path& path);
-
-// Erases from folders, a std::map of open folders keyed by NormalPath, the
-// folder at path and every folder below it: they sort together, from path on.
-template <typename OpenFolders> void EraseFolderAndBelow(OpenFolders& folders, const std::filesystem::path& path)
-{
-    const std::filesystem::path folder = NormalPath(path);
-    auto open = folders.lower_bound(folder);
-    while (open != folders.end() &&
-           std::mismatch(folder.begin(), folder.end(), open->first.begin(), open->first.end()).first == folder.end())
-        open = folders.erase(open);
-}
 } // namespace platform::chosen

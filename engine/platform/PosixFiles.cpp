@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
+#include "platform/OpenFolderTable.h"
 #include "platform/posix/FileContents.h"
 
 #include <dirent.h>
@@ -10,9 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -67,10 +66,10 @@ private:
 };
 
 // The folders opened below the chosen folders (and the chosen folders
-// themselves), by path; see ChosenFolders. A bound keeps the number of open
-// descriptors small: a folder let go is opened again, checked as the first time.
-thread_local std::map<fs::path, std::shared_ptr<const Descriptor>> openFolders;
+// themselves); see ChosenFolders. The bound keeps the descriptors few however
+// deep the folders go.
 constexpr std::size_t MostOpenFolders = 64;
+thread_local chosen::OpenFolderTable<Descriptor> openFolders(MostOpenFolders);
 
 bool IsLinkIn(int folder, const fs::path& name)
 {
@@ -79,38 +78,38 @@ bool IsLinkIn(int folder, const fs::path& name)
 }
 
 // The folder at below.Prefix(count), open: a chosen folder as its path leads,
-// every folder below it relative to the one above and never through a link.
+// every folder below it relative to the one above and never through a link;
+// with create, a folder missing on the way is made first.
 std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below, std::size_t count,
-                                                  const char* operation, const fs::path& path)
+                                                  const char* operation, const fs::path& path,
+                                                  bool* created = nullptr)
 {
-    if (openFolders.size() > MostOpenFolders)
-        openFolders.clear();
-    fs::path reached = below.folder;
-    auto found = openFolders.find(reached);
-    if (found == openFolders.end())
-    {
-        Descriptor folder(::open(reached.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.valid())
+    const auto openChosen = [&](const fs::path& folder) {
+        Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!opened.valid())
             RaiseErrno(operation, path);
-        found = openFolders.emplace(reached, std::make_shared<const Descriptor>(std::move(folder))).first;
-    }
-    for (std::size_t name = 0; name < count; ++name)
-    {
-        const int parent = found->second->get();
-        reached /= below.names[name];
-        found = openFolders.find(reached);
-        if (found != openFolders.end())
-            continue;
-        Descriptor folder(::openat(parent, below.names[name].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.valid())
+        return opened;
+    };
+    const auto openChild = [&](const Descriptor& parent, const fs::path& name, const fs::path& reached) {
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        Descriptor opened(::openat(parent.get(), name.c_str(), flags));
+        if (!opened.valid() && errno == ENOENT && created != nullptr)
         {
-            if (errno == ELOOP || (errno == ENOTDIR && IsLinkIn(parent, below.names[name])))
+            if (::mkdirat(parent.get(), name.c_str(), 0777) == 0)
+                *created = true;
+            else if (errno != EEXIST)
+                RaiseErrno(operation, path);
+            opened = Descriptor(::openat(parent.get(), name.c_str(), flags));
+        }
+        if (!opened.valid())
+        {
+            if (errno == ELOOP || (errno == ENOTDIR && IsLinkIn(parent.get(), name)))
                 throw LinkOnTheWayError(operation, path, reached);
             RaiseErrno(operation, path);
         }
-        found = openFolders.emplace(reached, std::make_shared<const Descriptor>(std::move(folder))).first;
-    }
-    return found->second;
+        return opened;
+    };
+    return chosen::OpenFolderBelow(openFolders, below, count, openChosen, openChild);
 }
 
 // An entry as the calls ending in "at" take it: the folder that holds it and
@@ -327,15 +326,8 @@ bool FileSystem::CreateFolders(const fs::path& path) const
     if (!below)
         return fs::create_directories(path);
     bool created = fs::create_directories(below->folder); // the user's choice, reached as its path leads
-    for (std::size_t count = 1; count <= below->names.size(); ++count)
-    {
-        const auto parent = OpenFolderBelow(*below, count - 1, "create", path);
-        if (::mkdirat(parent->get(), below->names[count - 1].c_str(), 0777) == 0)
-            created = true;
-        else if (errno != EEXIST)
-            RaiseErrno("create", path);
-    }
-    OpenFolderBelow(*below, below->names.size(), "create", path); // what is there now is a folder, not a link
+    // Every folder on the way, once it is made, is opened as a folder, not a link.
+    OpenFolderBelow(*below, below->names.size(), "create", path, &created);
     return created;
 }
 
@@ -428,7 +420,7 @@ namespace chosen
 {
 void ForgetOpenFolders(const fs::path& path)
 {
-    EraseFolderAndBelow(openFolders, path);
+    openFolders.ForgetFolderAndBelow(path);
 }
 } // namespace chosen
 

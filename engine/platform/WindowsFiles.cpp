@@ -5,6 +5,7 @@
 #include "platform/CopyBuffer.h"
 #include "platform/EntryAttributes.h"
 #include "platform/InUseRetry.h"
+#include "platform/OpenFolderTable.h"
 #include "platform/WindowsFileHolder.h"
 #include "platform/WindowsHandle.h"
 
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -271,10 +271,10 @@ bool SameFile(const OwnedHandle& first, const OwnedHandle& second)
 }
 
 // The folders opened below the chosen folders (and the chosen folders
-// themselves), by path; see ChosenFolders. A bound keeps the number of open
-// handles small: a folder let go is opened again, checked as the first time.
-thread_local std::map<fs::path, std::shared_ptr<const OwnedHandle>> openFolders;
+// themselves); see ChosenFolders. The bound keeps the handles few however deep
+// the folders go.
 constexpr std::size_t MostOpenFolders = 64;
+thread_local chosen::OpenFolderTable<OwnedHandle> openFolders(MostOpenFolders);
 const ACCESS_MASK FolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 
 // The folder name in parent, open as the reparse point itself (itself) but no
@@ -302,9 +302,8 @@ OwnedHandle PresentedFolder(HANDLE parent, const fs::path& name, OwnedHandle its
 
 // The folder name in parent, opened (or, with create, made when missing)
 // without following a link; raises LinkOnTheWayError for a link there.
-std::shared_ptr<const OwnedHandle> OpenChildFolder(HANDLE parent, const fs::path& name, const fs::path& reached,
-                                                   bool create, bool* created, const char* operation,
-                                                   const fs::path& path)
+OwnedHandle OpenChildFolder(HANDLE parent, const fs::path& name, const fs::path& reached, bool create, bool* created,
+                            const char* operation, const fs::path& path)
 {
     Opened opened = OpenRelative(parent, name, FolderAccess, ShareAll, create ? FILE_OPEN_IF : FILE_OPEN,
                                  FILE_DIRECTORY_FILE);
@@ -321,7 +320,7 @@ std::shared_ptr<const OwnedHandle> OpenChildFolder(HANDLE parent, const fs::path
         opened.handle = PresentedFolder(parent, name, std::move(opened.handle), operation, path, reached);
     if (created != nullptr && opened.created)
         *created = true;
-    return openFolders.emplace(reached, std::make_shared<const OwnedHandle>(std::move(opened.handle))).first->second;
+    return std::move(opened.handle);
 }
 
 // The folder at below.Prefix(count), open: a chosen folder as its path leads,
@@ -331,29 +330,17 @@ std::shared_ptr<const OwnedHandle> OpenFolderBelow(const chosen::PathBelow& belo
                                                    const char* operation, const fs::path& path,
                                                    bool* created = nullptr)
 {
-    if (openFolders.size() > MostOpenFolders)
-        openFolders.clear();
-    fs::path reached = below.folder;
-    auto found = openFolders.find(reached);
-    std::shared_ptr<const OwnedHandle> folder = found == openFolders.end() ? nullptr : found->second;
-    if (!folder)
-    {
-        const HANDLE opened = CreateFileW(reached.c_str(), FolderAccess, ShareAll, nullptr, OPEN_EXISTING,
+    const auto openChosen = [&](const fs::path& folder) {
+        const HANDLE opened = CreateFileW(folder.c_str(), FolderAccess, ShareAll, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE)
             RaiseLastError(operation, path);
-        folder = openFolders.emplace(reached, std::make_shared<const OwnedHandle>(opened)).first->second;
-    }
-    for (std::size_t name = 0; name < count; ++name)
-    {
-        reached /= below.names[name];
-        found = openFolders.find(reached);
-        folder = found != openFolders.end()
-                     ? found->second
-                     : OpenChildFolder(folder->get(), below.names[name], reached, created != nullptr, created,
-                                       operation, path);
-    }
-    return folder;
+        return OwnedHandle(opened);
+    };
+    const auto openChild = [&](const OwnedHandle& parent, const fs::path& name, const fs::path& reached) {
+        return OpenChildFolder(parent.get(), name, reached, created != nullptr, created, operation, path);
+    };
+    return chosen::OpenFolderBelow(openFolders, below, count, openChosen, openChild);
 }
 
 // An entry as the native calls take it: the open folder that holds it and its
@@ -798,7 +785,7 @@ namespace chosen
 {
 void ForgetOpenFolders(const fs::path& path)
 {
-    EraseFolderAndBelow(openFolders, path);
+    openFolders.ForgetFolderAndBelow(path);
 }
 } // namespace chosen
 
