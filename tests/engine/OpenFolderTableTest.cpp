@@ -16,7 +16,9 @@ namespace
 // A handle that knows the folder it was opened as.
 using FakeHandle = std::string;
 
-const fs::path Chosen = fs::path("/chosen") / "mods";
+// The table takes paths in the one spelling the walk makes (NormalPath): on
+// Windows, with its own separators.
+const fs::path Chosen = platform::chosen::NormalPath(fs::path("/chosen") / "mods");
 
 // The names of a chain of count folders named "d" below the chosen folder.
 PathBelow Chain(std::size_t count)
@@ -85,8 +87,8 @@ TEST(OpenFolderTable, BeyondItsBoundTheFolderUsedLeastRecentlyIsLetGo)
     EXPECT_EQ(table.Size(), 3u);
     EXPECT_EQ(table.Find(Chosen / "c"), nullptr);
     EXPECT_EQ(table.Find(Chosen / "a"), nullptr);
-    for (const char* kept : {"b", "b/d", "e"})
-        EXPECT_NE(table.Find(Chosen / kept), nullptr) << kept;
+    for (const fs::path& kept : {Chosen / "b", Chosen / "b" / "d", Chosen / "e"})
+        EXPECT_NE(table.Find(kept), nullptr) << kept;
     EXPECT_EQ(*held, "b") << "a handle in use stays valid";
 }
 
