@@ -4,6 +4,7 @@
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
 #include "platform/OpenFolderTable.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"
 
 #include <dirent.h>
@@ -28,42 +29,7 @@ namespace
     throw fs::filesystem_error(operation, path, std::error_code(errno, std::generic_category()));
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.m_descriptor) { other.m_descriptor = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(m_descriptor, other.m_descriptor);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    bool valid() const { return m_descriptor >= 0; }
-
-    // Hands the descriptor to a new owner.
-    int Release() { return std::exchange(m_descriptor, -1); }
-
-    // Closes now, so that an error the close reports (a delayed write failure on
-    // some filesystems) is seen.
-    bool Close()
-    {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int m_descriptor;
-};
+using posix::Descriptor;
 
 // The folders opened below the chosen folders (and the chosen folders
 // themselves); see ChosenFolders. The bound keeps the descriptors few however

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "PeBuilder.h"
+#include "ShellRun.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -23,34 +24,6 @@ constexpr int Depth = 200;
 // The descriptors open at once: the kept folders and a few more (the standard
 // streams, the file copied, a listing); far fewer than the folders on the way.
 constexpr long MostDescriptors = 96;
-
-struct Outcome
-{
-    int status = -1;
-    std::string output;
-};
-
-std::string Quoted(const fs::path& path)
-{
-    std::string quoted = "'";
-    for (const char c : path.string())
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome RunShell(const std::string& command)
-{
-    Outcome outcome;
-    FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    std::array<char, 4096> chunk{};
-    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe))
-        outcome.output.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
 
 // The end of a long log, where a failure is said.
 std::string Tail(const std::string& output)

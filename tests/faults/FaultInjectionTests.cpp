@@ -15,6 +15,7 @@
 
 #include "InstallRecord.h"
 #include "PeBuilder.h"
+#include "ShellRun.h"
 #include "Sha256.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
@@ -23,34 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct Outcome
-{
-    int status = -1;
-    std::string output;
-};
-
-std::string Quoted(const fs::path& path)
-{
-    std::string quoted = "'";
-    for (const char c : path.string())
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome RunShell(const std::string& command)
-{
-    Outcome outcome;
-    FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    std::array<char, 4096> chunk{};
-    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe))
-        outcome.output.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
 bool Available(const char* program)
 {
     return RunShell(std::string("command -v ") + program + " >/dev/null").status == 0;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/Descriptor.h"
+
 namespace platform::posix
 {
 
@@ -36,20 +38,11 @@ struct FileRead
 // large. Never throws for a bad file.
 inline FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes)
 {
-    struct Descriptor
-    {
-        const int fd;
-        ~Descriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
-    const Descriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (opened.fd < 0)
+    const Descriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!opened.valid())
         return {FileReadStatus::CannotOpen, {}};
     struct stat status = {};
-    if (::fstat(opened.fd, &status) != 0)
+    if (::fstat(opened.get(), &status) != 0)
         return {FileReadStatus::ReadError, {}};
     if (!S_ISREG(status.st_mode))
         return {FileReadStatus::NotARegularFile, {}};
@@ -67,7 +60,7 @@ inline FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_
                 return {FileReadStatus::TooLarge, {}};
             bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1));
         }
-        const ssize_t count = ::read(opened.fd, bytes.data() + filled, bytes.size() - filled);
+        const ssize_t count = ::read(opened.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -9,6 +9,7 @@
 
 #include "PathText.h"
 #include "platform/FileReplacement.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"
 
 namespace fs = std::filesystem;
@@ -24,23 +25,6 @@ constexpr std::uintmax_t MaxCopyBytes = 64 * 1024 * 1024;
 {
     throw fs::filesystem_error(operation, path, std::error_code(errno, std::generic_category()));
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    const int m_descriptor;
-};
 
 // Writes bytes into the open file from its start, cuts it there and flushes it.
 void WriteAll(int descriptor, const std::string& bytes, const fs::path& path)
