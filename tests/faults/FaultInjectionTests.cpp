@@ -159,19 +159,26 @@ TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
     EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), UserOptions);
 }
 
+// Why the engine cannot be traced here (strace missing, or the machine
+// refusing to trace a process, or to inject into it); empty when it can.
+std::string WhyNoTracing(const fs::path& probeRoot)
+{
+    if (!Available("strace"))
+        return "strace is not installed";
+    const Sandbox probe(probeRoot);
+    const Outcome traced = RunShell(probe.Command("strace -f -qq -o /dev/null -e inject=getpid:retval=1"));
+    if (traced.status != 0)
+        return "this machine refuses to trace a process: " + traced.output;
+    return {};
+}
+
 // Every system call that changes a file, in turn, kills the process at each of
 // its calls; the next run then completes.
 TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesIt)
 {
-    if (!Available("strace"))
-        GTEST_SKIP() << "strace is not installed";
     const TempDir temp(FastTemporaryFolder());
-    {
-        const Sandbox probe(temp / "probe");
-        const Outcome traced = RunShell(probe.Command("strace -f -qq -o /dev/null -e inject=getpid:retval=1"));
-        if (traced.status != 0)
-            GTEST_SKIP() << "this machine refuses to trace a process: " << traced.output;
-    }
+    if (const std::string why = WhyNoTracing(temp / "probe"); !why.empty())
+        GTEST_SKIP() << why;
 
     // Calls that name a path are counted only where the path is in the sandbox
     // (the loader's own opens change nothing); write and fsync all count. A
@@ -251,15 +258,9 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
 // player's DLL whole somewhere, and the next run gives it back.
 TEST(Interruption, AKilledUpdateOrUninstallationLeavesTheRecordWholeAndThePlayersDllRecoverable)
 {
-    if (!Available("strace"))
-        GTEST_SKIP() << "strace is not installed";
     const TempDir temp(FastTemporaryFolder());
-    {
-        const Sandbox probe(temp / "probe");
-        const Outcome traced = RunShell(probe.Command("strace -f -qq -o /dev/null -e inject=getpid:retval=1"));
-        if (traced.status != 0)
-            GTEST_SKIP() << "this machine refuses to trace a process: " << traced.output;
-    }
+    if (const std::string why = WhyNoTracing(temp / "probe"); !why.empty())
+        GTEST_SKIP() << why;
     // The mod installed over the player's DLL, with a newer payload waiting.
     const auto installed = [](const fs::path& root) {
         auto sandbox = std::make_unique<Sandbox>(root);
