@@ -1,5 +1,7 @@
 #include "PathText.h"
 
+#include <system_error>
+
 std::string PathToUtf8(const std::filesystem::path& path)
 {
     return path.u8string();
@@ -13,4 +15,17 @@ std::filesystem::path PathFromUtf8(const std::string& text)
 std::string Quote(const std::filesystem::path& path)
 {
     return '"' + PathToUtf8(path) + '"';
+}
+
+bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(one, other, error);
+    if (!error)
+        return same;
+    const auto normal = [](const std::filesystem::path& path) {
+        std::filesystem::path result = path.lexically_normal();
+        return result.filename().empty() ? result.parent_path() : result;
+    };
+    return normal(one) == normal(other);
 }

@@ -1,6 +1,7 @@
 #include "PreRunSteps.h"
 
 #include "GameLocations.h"
+#include "PathText.h"
 #include "PlatformChecks.h"
 #include "RunningGame.h"
 #include "WinePrefixOfRun.h"
@@ -49,7 +50,7 @@ bool OneWinePrefix(const fs::path& gameDirectory, const fs::path& documentsDirec
 {
     const auto gamePrefix = WinePrefixHolding(gameDirectory);
     const auto documentsPrefix = WinePrefixHolding(documentsDirectory);
-    if (!gamePrefix || !documentsPrefix || IsSameWinePrefix(*gamePrefix, *documentsPrefix))
+    if (!gamePrefix || !documentsPrefix || IsSameFolder(*gamePrefix, *documentsPrefix))
         return true;
     return questions.UseTwoWinePrefixes(*gamePrefix, *documentsPrefix);
 }

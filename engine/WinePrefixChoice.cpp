@@ -21,13 +21,6 @@ bool IsDirectory(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
-bool IsSameFolder(const fs::path& one, const fs::path& other)
-{
-    std::error_code error;
-    const bool same = fs::equivalent(one, other, error);
-    return error ? one.lexically_normal() == other.lexically_normal() : same;
-}
-
 // Whether the registry of the prefix at folder names a folder that holds the game.
 bool RegistryNamesTheGame(const fs::path& folder)
 {

@@ -66,11 +66,11 @@ bool WinePrefixOfRun::FollowGame(const std::optional<fs::path>& gameDirectory)
         folder = search.chosen;
         m_otherGamePrefixes.clear();
         for (const auto& found : search.gamePrefixes)
-            if (!IsSameWinePrefix(found, *folder))
+            if (!IsSameFolder(found, *folder))
                 m_otherGamePrefixes.push_back(found);
 #endif
     }
-    if (m_folder && IsSameWinePrefix(*m_folder, *folder))
+    if (m_folder && IsSameFolder(*m_folder, *folder))
         return false;
     Use(*folder);
     return true;
@@ -87,11 +87,11 @@ void WinePrefixOfRun::Use(const fs::path& folder)
     m_folder = folder;
 
     m_notes.clear();
-    if (const auto variable = WinePrefixVariable(); variable && !IsSameWinePrefix(*variable, folder))
+    if (const auto variable = WinePrefixVariable(); variable && !IsSameFolder(*variable, folder))
         m_notes.push_back("Using the Wine prefix " + Quote(folder) + ", which holds the game, instead of " +
                           Quote(*variable) + " that WINEPREFIX names.");
     for (const auto& other : m_otherGamePrefixes)
-        if (!IsSameWinePrefix(other, folder))
+        if (!IsSameFolder(other, folder))
             m_notes.push_back("The Sims 4 is also installed in the Wine prefix " + Quote(other) + '.');
 }
 
@@ -117,17 +117,4 @@ std::optional<fs::path> WinePrefixHolding(const fs::path& folder)
             IsWinePrefix(prefix))
             return prefix;
     return std::nullopt;
-}
-
-bool IsSameWinePrefix(const fs::path& one, const fs::path& other)
-{
-    std::error_code error;
-    const bool same = fs::equivalent(one, other, error);
-    if (!error)
-        return same;
-    const auto normal = [](const fs::path& path) {
-        fs::path result = path.lexically_normal();
-        return result.filename().empty() ? result.parent_path() : result;
-    };
-    return normal(one) == normal(other);
 }

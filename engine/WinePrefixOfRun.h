@@ -55,6 +55,3 @@ private:
 // holds drive_c and system.reg; for a game folder in a Steam library
 // (steamapps/common/<game>), the game's Proton prefix of that library.
 std::optional<std::filesystem::path> WinePrefixHolding(const std::filesystem::path& folder);
-
-// Whether two prefixes are one folder, however their paths are spelled.
-bool IsSameWinePrefix(const std::filesystem::path& one, const std::filesystem::path& other);
