@@ -22,6 +22,50 @@ const platform::Platform& System()
     return platform::CurrentPlatform();
 }
 
+// What a removal does: remove and say so, only say so (for a folder removed
+// later), or remove saying nothing (what was said already).
+enum class Removal
+{
+    Remove,
+    AnnounceOnly,
+    Quiet,
+};
+
+void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind, FileOpFlags flags,
+                 InstallLogger* logger, Removal how);
+
+void RemovePathAnnounced(const fs::path& target, FileOpFlags flags, InstallLogger* logger)
+{
+    RemoveEntry(target, std::nullopt, flags, logger, Removal::AnnounceOnly);
+}
+
+void RemovePathQuietly(const fs::path& target)
+{
+    RemoveEntry(target, std::nullopt, FileOpFlags::None, nullptr, Removal::Quiet);
+}
+
+// For a failure being reported, which matters more than a leftover that the
+// next run removes.
+void RemoveLeftoverQuietly(const fs::path& target) noexcept
+{
+    try
+    {
+        if (System().KindOf(target) != platform::EntryKind::Missing)
+            RemovePathQuietly(target);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+// Whether a listed entry of a folder being copied is copied as a folder: a
+// link is taken as what it leads to.
+bool CopiedAsFolder(const fs::path& folder, const platform::FolderEntry& child)
+{
+    return child.kind == platform::EntryKind::Directory ||
+           (child.kind == platform::EntryKind::Link && fs::is_directory(fs::status(folder / child.name)));
+}
+
 // Existence follows links and raises when the status cannot be read.
 bool Exists(const fs::path& path)
 {
@@ -108,16 +152,19 @@ bool LeadsBackIntoCopy(const fs::path& directory, bool reachedThroughLink, const
     return false;
 }
 
-void CreateParentDirectories(const fs::path& destination, bool simulate, InstallLogger* logger)
+// Creates the folders above target, and says so naming those above
+// destination: the same path, but for a copy built under a name of its own.
+void CreateParentDirectories(const fs::path& destination, const fs::path& target, bool simulate,
+                             InstallLogger* logger)
 {
     if (simulate)
     {
         logger->LogSimulation(SimulateCreateDirectories);
         return;
     }
-    const fs::path parent = destination.parent_path();
+    const fs::path parent = target.parent_path();
     if (!parent.empty() && System().CreateFolders(parent))
-        logger->Info("Created directory \"", PathToUtf8(parent), "\"");
+        logger->Info("Created directory \"", PathToUtf8(destination.parent_path()), "\"");
 }
 
 // The old file stays in place until the new one is whole beside it.
@@ -156,10 +203,76 @@ struct Entry
     bool outermost = true;
     bool destinationMissing = false; // its folder did not exist when the copy of the folder began
     bool belowLink = false;          // a folder on the way to it from the outermost entry is a link
+    bool staged = false;             // written into a folder being built under a name of its own
 };
 
-void CopyPathWithin(const fs::path& source, const fs::path& destination, const Entry& entry, FileOpFlags flags,
-                    InstallLogger* logger, OpenDirectories& open)
+// Where a copy of a whole folder is built (stagingFolder, else beside its
+// destination) before it is put in place with one rename.
+struct Staging
+{
+    fs::path staged; // the folder built
+    fs::path aside;  // where the folder it replaces goes first, where no exchange is made
+};
+
+Staging StagingFor(const fs::path& destination, const fs::path& stagingFolder)
+{
+    const fs::path folder = stagingFolder.empty() ? destination.parent_path() : stagingFolder;
+    const std::string name = PathToUtf8(destination.filename());
+    return {folder / PathFromUtf8(name + ".klem-new"), folder / PathFromUtf8(name + ".klem-old")};
+}
+
+void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
+                    const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
+                    const fs::path& stagingFolder);
+
+// Copies the folder source whole into its staging folder, then puts it at
+// destination in one rename: destination holds the old folder (or nothing)
+// or the new one, never a part. The log says what the copy in place says.
+void CopyFolderStaged(const fs::path& source, const fs::path& destination, const Destination& found,
+                      const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
+                      const fs::path& stagingFolder)
+{
+    const Staging staging = StagingFor(destination, stagingFolder);
+    if (found.kind == platform::EntryKind::Directory)
+        RemovePathAnnounced(destination, flags, logger); // removed once the new folder is in its place
+    if (!entry.parentExists)
+        CreateParentDirectories(destination, destination, false, logger);
+    logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
+    open.push_back(source);
+    try
+    {
+        const bool throughLink = entry.belowLink || IsLink(source);
+        bool stagedExists = false; // the first child makes it, or raises
+        for (const auto& child : System().FolderListing(source))
+        {
+            const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink, true};
+            CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name, childEntry,
+                           flags, logger, open, stagingFolder);
+            stagedExists = true;
+        }
+        open.pop_back();
+        if (!stagedExists || System().KindOf(staging.staged) != platform::EntryKind::Directory)
+        {
+            // An empty payload folder makes nothing, as a copy in place does.
+            if (found.kind == platform::EntryKind::Directory)
+                RemovePathQuietly(destination);
+            return;
+        }
+        if (found.kind == platform::EntryKind::Missing)
+            System().RenameToFreeName(staging.staged, destination);
+        else if (const auto replaced = System().SwapInFolder(staging.staged, destination, staging.aside))
+            RemovePathQuietly(*replaced);
+    }
+    catch (...)
+    {
+        RemoveLeftoverQuietly(staging.staged);
+        throw;
+    }
+}
+
+void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
+                    const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
+                    const fs::path& stagingFolder)
 {
     if (HasFlag(flags, FileOpFlags::Optional) && !Exists(source))
     {
@@ -176,6 +289,14 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
     }
 
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
+    if (entry.outermost && !simulate && !HasFlag(flags, FileOpFlags::SkipCopy) &&
+        (found.kind == platform::EntryKind::Missing ||
+         (found.kind == platform::EntryKind::Directory && HasFlag(flags, FileOpFlags::RemoveExisting))) &&
+        fs::is_directory(fs::status(source)))
+    {
+        CopyFolderStaged(source, destination, found, entry, flags, logger, open, stagingFolder);
+        return;
+    }
     if (HasFlag(flags, FileOpFlags::RemoveExisting))
     {
         if (found.exists || found.kind == platform::EntryKind::Link)
@@ -194,12 +315,15 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
         return;
 
     if (simulate || !entry.parentExists)
-        CreateParentDirectories(destination, simulate, logger);
+        CreateParentDirectories(destination, target, simulate, logger);
 
     const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : fs::is_directory(fs::status(source));
     if (!directory)
     {
-        ReplaceFile(source, destination, found, simulate, logger);
+        if (entry.staged)
+            CopyIntoStagedFolder(source, target, destination);
+        else
+            ReplaceFile(source, destination, found, simulate, logger);
         return;
     }
 
@@ -216,13 +340,12 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const E
     // The listing is read whole and closed before the walk goes down: a
     // listing left open on every level would hold a descriptor per folder of
     // the payload's depth.
-    std::vector<std::pair<fs::path, bool>> children;
-    for (const auto& child : fs::directory_iterator(source))
-        children.emplace_back(child.path(), child.is_directory());
-    for (const auto& [child, isDirectory] : children)
+    for (const auto& child : System().FolderListing(source))
     {
-        const Entry childEntry{isDirectory, destinationExists, false, destinationWasMissing, throughLink};
-        CopyPathWithin(child, destination / child.filename(), childEntry, flags, logger, open);
+        const Entry childEntry{CopiedAsFolder(source, child), destinationExists, false, destinationWasMissing,
+                               throughLink,          entry.staged};
+        CopyPathWithin(source / child.name, destination / child.name, target / child.name, childEntry, flags, logger,
+                       open, stagingFolder);
         destinationExists = true; // the child made it, or raised
     }
     open.pop_back();
@@ -312,22 +435,32 @@ void BackupFileByCopy(const fs::path& file, FileOpFlags flags, InstallLogger* lo
     BackupFileBy(BackupMethod::Copy, file, flags, logger);
 }
 
-void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger)
+namespace
 {
+// kind: what target is, when its folder's listing said so already.
+void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind, FileOpFlags flags,
+                 InstallLogger* logger, Removal how)
+{
+    const bool say = how != Removal::Quiet;
     if (HasFlag(flags, FileOpFlags::Optional) && !Exists(target))
     {
-        logger->Info("Optional file \"", PathToUtf8(target), "\" doesn't exist. Not removing.");
+        if (say)
+            logger->Info("Optional file \"", PathToUtf8(target), "\" doesn't exist. Not removing.");
         return;
     }
 
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
-    if (IsRealDirectory(target))
+    // A link to a directory is not one here: what it leads to stays.
+    if ((kind ? *kind : System().KindOf(target)) == platform::EntryKind::Directory)
     {
-        logger->Info("Recursively deleting directory \"", PathToUtf8(target), "\"");
+        if (say)
+            logger->Info("Recursively deleting directory \"", PathToUtf8(target), "\"");
         // Each entry is asked about and removed relative to this folder, open
         // once: the folder swapped for a link meanwhile takes nothing outside.
-        for (const auto& name : System().FolderEntries(target))
-            RemovePath(target / name, flags, logger);
+        for (const auto& child : System().FolderListing(target))
+            RemoveEntry(target / child.name, child.kind, flags, logger, how);
+        if (how == Removal::AnnounceOnly)
+            return;
         if (simulate)
         {
             logger->LogSimulation(SimulateRemove);
@@ -338,7 +471,10 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
         return;
     }
 
-    logger->Warning("Deleting \"", PathToUtf8(target), "\"");
+    if (say)
+        logger->Warning("Deleting \"", PathToUtf8(target), "\"");
+    if (how == Removal::AnnounceOnly)
+        return;
     if (simulate)
     {
         logger->LogSimulation(SimulateRemove);
@@ -347,8 +483,34 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
     if (!System().RemoveFile(target))
         throw InstallError("Unable to remove file: file doesn't exist");
 }
+} // namespace
 
-void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger)
+void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger)
+{
+    RemoveEntry(target, std::nullopt, flags, logger, Removal::Remove);
+}
+
+void FinishInterruptedFolderCopy(const fs::path& destination, const fs::path& stagingFolder, InstallLogger* logger)
+{
+    const Staging staging = StagingFor(destination, stagingFolder);
+    const auto present = [](const fs::path& path) { return System().KindOf(path) != platform::EntryKind::Missing; };
+    // The old folder goes aside only once the new one is whole.
+    if (!present(destination) && present(staging.aside) &&
+        System().KindOf(staging.staged) == platform::EntryKind::Directory)
+    {
+        logger->Info("Putting ", Quote(destination), " in place, as a stopped run was about to");
+        System().RenameToFreeName(staging.staged, destination);
+    }
+    for (const fs::path& leftover : {staging.staged, staging.aside})
+        if (present(leftover))
+        {
+            logger->Info("Removing ", Quote(leftover), ", left by a stopped run");
+            RemovePathQuietly(leftover);
+        }
+}
+
+void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger,
+              const fs::path& stagingFolder)
 {
     // A folder copied into a folder of its own would grow while it is read; a
     // source inside a destination that is removed first would be lost.
@@ -362,17 +524,20 @@ void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags f
         if (IsRealDirectory(source) && LiesWithin(destination, source))
             throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
     }
+    if (!HasFlag(flags, FileOpFlags::Simulate) && IsRealDirectory(source))
+        FinishInterruptedFolderCopy(destination, stagingFolder, logger);
     OpenDirectories open;
-    CopyPathWithin(source, destination, Entry{}, flags, logger, open);
+    CopyPathWithin(source, destination, destination, Entry{}, flags, logger, open, stagingFolder);
 }
 
 void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, const FileTableEntry* rows,
-                   std::size_t rowCount, FileOpFlags flags, InstallLogger* logger)
+                   std::size_t rowCount, FileOpFlags flags, InstallLogger* logger, const fs::path& stagingFolder)
 {
     for (std::size_t row = 0; row < rowCount; ++row)
     {
         RequireNoLinkBelow(destinationRoot, rows[row].path.parent_path(), "Unable to install");
-        CopyPath(sourceRoot / rows[row].path, destinationRoot / rows[row].path, flags | rows[row].flags, logger);
+        CopyPath(sourceRoot / rows[row].path, destinationRoot / rows[row].path, flags | rows[row].flags, logger,
+                 stagingFolder);
     }
 }
 

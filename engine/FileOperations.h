@@ -41,8 +41,24 @@ void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLog
 // The same, but copies: the file itself stays in place.
 void BackupFileByCopy(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
+// A folder copied where nothing is, or over a folder it replaces
+// (RemoveExisting), is built whole under a name of its own in stagingFolder
+// (by default the destination's folder): "<name>.klem-new", each file written
+// once under its final name there. It is then put in place with one rename
+// (SwapInFolder), and the folder it replaces removed: a run stopped at any
+// point leaves the old folder or the new one whole. The log says what a copy
+// in place says, in the same order. Other copies, and every simulated one,
+// are made in place, each file replaced whole (FileReplacement.h).
 void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
-              FileOpFlags flags, InstallLogger* logger);
+              FileOpFlags flags, InstallLogger* logger, const std::filesystem::path& stagingFolder = {});
+
+// What a run stopped while it put a folder copy in place left of it in
+// stagingFolder: the new folder whole with the old one set aside finishes
+// what it began (destination missing in between, where the system renames
+// twice); every leftover is removed. Says what it does, and nothing when
+// nothing was left.
+void FinishInterruptedFolderCopy(const std::filesystem::path& destination,
+                                 const std::filesystem::path& stagingFolder, InstallLogger* logger);
 
 // Raises InstallError "<action>: "<path>" is a link" for the first existing
 // entry below root, along relative, that is a link. root itself may be one: it
@@ -54,14 +70,17 @@ void RequireNoLinkBelow(const std::filesystem::path& root, const std::filesystem
 template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
 
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
-                   const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger);
+                   const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger,
+                   const std::filesystem::path& stagingFolder = {});
 
 // Copies each row's path from below sourceRoot to below destinationRoot, with the
 // row's flags added to flags; the first exception ends the table. A link among a
 // row's folders below destinationRoot stops it before anything is written.
+// stagingFolder as CopyPath takes it.
 template <std::size_t Rows>
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
-                   const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger)
+                   const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger,
+                   const std::filesystem::path& stagingFolder = {})
 {
-    CopyFileTable(sourceRoot, destinationRoot, table.data(), table.size(), flags, logger);
+    CopyFileTable(sourceRoot, destinationRoot, table.data(), table.size(), flags, logger, stagingFolder);
 }

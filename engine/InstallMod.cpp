@@ -51,12 +51,14 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     WarnAboutLaunchOptions(gameDirectory, logger);
 
     logger->LogInfo("Installing KLEM documents files...");
-    CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger);
+    CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger,
+                  FolderStagingIn(documentsDirectory));
     WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
 
     logger->LogInfo("Installing Sims 4 mod files...");
     RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
-    CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger);
+    CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
+                  FolderStagingIn(documentsDirectory));
 
     if (HasFlag(flags, InstallFlags::ModifyConfiguration))
     {

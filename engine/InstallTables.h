@@ -19,3 +19,11 @@ extern const FileTable<2> GameBinFiles;
 extern const FileTable<2> DocumentsFiles;
 // The mod folder copied into the game's Mods directory.
 extern const FileTable<1> ModFolderEntry;
+
+// Where a folder of the mod is built before it is put in place whole
+// (CopyPath): the documents folder itself, where the game reads no mod. One
+// built in Mods would be read as a second copy of the mod while it is there.
+inline std::filesystem::path FolderStagingIn(const std::filesystem::path& documentsDirectory)
+{
+    return documentsDirectory;
+}

@@ -50,6 +50,10 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
         return LeftForGivingBack(gameBin, record, PathToUtf8(file));
     });
     GiveBackKeptFiles(gameBin, record, simulate, logger);
+    if (simulate == FileOpFlags::None)
+        for (const fs::path& folder : {documentsDirectory / ModsFolderName / ModFolderEntry[0].path,
+                                       documentsDirectory / DocumentsFiles[1].path})
+            FinishInterruptedFolderCopy(folder, FolderStagingIn(documentsDirectory), logger);
     RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
     RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);
     // Last: a run after one that stopped before here still tells the files

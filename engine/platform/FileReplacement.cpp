@@ -30,24 +30,23 @@ void RemoveQuietly(const fs::path& path) noexcept
     }
 }
 
-// Puts destination in place through place, given the temporary name: on a
-// failure the temporary file is removed and the error raised as InstallError.
-void ReplaceThrough(const fs::path& destination, const fs::path* source,
-                    const std::function<void(const fs::path&)>& place)
+// Runs write, raising its failures as InstallError about destination (or
+// source, for a failure to read it); removeLeftover runs first.
+void Reported(const fs::path& destination, const fs::path* source, const std::function<void()>& write,
+              const std::function<void()>& removeLeftover)
 {
-    const fs::path partial = PartialPathFor(destination);
     try
     {
-        place(partial); // the platform removes a leftover of an interrupted run
+        write();
     }
     catch (const platform::LinkOnTheWayError& failure)
     {
-        RemoveQuietly(partial);
+        removeLeftover();
         throw InstallError("Unable to write " + Quote(destination) + ": " + failure.Reason());
     }
     catch (const platform::FileInUseError& failure)
     {
-        RemoveQuietly(partial);
+        removeLeftover();
         // Most often the game itself, which the system does not always name.
         const auto& holder = failure.Holder();
         throw InstallError("Unable to replace " + Quote(destination) +
@@ -56,11 +55,21 @@ void ReplaceThrough(const fs::path& destination, const fs::path* source,
     }
     catch (const fs::filesystem_error& failure)
     {
-        RemoveQuietly(partial);
+        removeLeftover();
         const bool reading = source != nullptr && failure.path1() == *source;
         throw InstallError(std::string(reading ? "Unable to read " : "Unable to write ") +
                            Quote(reading ? *source : destination) + ": " + failure.code().message());
     }
+}
+
+// Puts destination in place through place, given the temporary name: on a
+// failure the temporary file is removed and the error raised as InstallError.
+void ReplaceThrough(const fs::path& destination, const fs::path* source,
+                    const std::function<void(const fs::path&)>& place)
+{
+    const fs::path partial = PartialPathFor(destination);
+    // The platform removes a leftover of an interrupted run.
+    Reported(destination, source, [&] { place(partial); }, [&] { RemoveQuietly(partial); });
 }
 
 // Writes through write into the temporary name, then renames it over
@@ -104,6 +113,12 @@ void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
 {
     WriteThenRename(destination, IsLink(destination), &source,
                     [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
+}
+
+void CopyIntoStagedFolder(const fs::path& source, const fs::path& newFile, const fs::path& shownAs)
+{
+    // The folder being built is removed whole when its copy fails.
+    Reported(shownAs, &source, [&] { System().CopyToNewFile(source, newFile, false); }, [] {});
 }
 
 void ReplaceWithContent(const fs::path& destination, const std::string& bytes)

@@ -32,6 +32,14 @@ void ReplaceWithCopy(const std::filesystem::path& source, const std::filesystem:
 // backups, which must be on the disk before the file they keep changes).
 void ReplaceWithCopy(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// Writes a copy of the file that source leads to straight to newFile, in a
+// folder being built under a name of the engine's own that nothing reads
+// until it is renamed into place whole: no temporary name of its own, and no
+// flush. Failures raise InstallError as above, naming shownAs, the name the
+// file will have.
+void CopyIntoStagedFolder(const std::filesystem::path& source, const std::filesystem::path& newFile,
+                          const std::filesystem::path& shownAs);
+
 // Makes destination a file holding bytes, with the permissions of the file it
 // replaces; always flushed.
 void ReplaceWithContent(const std::filesystem::path& destination, const std::string& bytes);

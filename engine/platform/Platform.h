@@ -70,6 +70,14 @@ enum class EntryKind
     Other, // a device, a socket, a pipe, or an entry whose status cannot be read
 };
 
+// One entry of a folder's listing: its name and what it is, seen without
+// following it.
+struct FolderEntry
+{
+    std::filesystem::path name;
+    EntryKind kind = EntryKind::Other;
+};
+
 // The product a file's version resource names, UTF-8.
 struct ProductVersion
 {
@@ -147,6 +155,12 @@ public:
     // library's error when the folder cannot be listed.
     virtual std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& path) const;
 
+    // The entries of the folder at path with their kinds, as the system's
+    // listing gives them (an entry is asked about on its own only where the
+    // listing cannot say what it is), so a walk of a folder tree costs one
+    // listing a folder. Raises as FolderEntries does.
+    virtual std::vector<FolderEntry> FolderListing(const std::filesystem::path& path) const;
+
     // Creates the folder at path and the folders above it that are missing;
     // false when all of them were there. Raises the filesystem library's
     // error when the system refuses.
@@ -200,6 +214,25 @@ public:
     // behind, for the caller to remove.
     virtual void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
                                         const std::filesystem::path& destination) const;
+
+    // Renames the file or folder from to to, where nothing may be: raises
+    // the filesystem library's error when something is there (nothing is
+    // replaced), FileInUseError as RenameOver does.
+    virtual void RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
+    // Gives the folder staged, built whole under a name of the engine's own,
+    // the name destination. Whatever is at destination (the folder it
+    // replaces, or a link or file put there) is exchanged with staged in one
+    // step where the system can (renameat2's RENAME_EXCHANGE), and then has
+    // staged's name; elsewhere (Windows, and file systems without the
+    // exchange) it is renamed to aside first and staged renamed after it, so
+    // that a process stopped in between leaves both whole under those names.
+    // Returns the name what was replaced has now, empty when nothing was at
+    // destination. Raises FileInUseError as RenameOver does, the filesystem
+    // library's error for any other refusal (aside taken, for one).
+    virtual std::optional<std::filesystem::path> SwapInFolder(const std::filesystem::path& staged,
+                                                              const std::filesystem::path& destination,
+                                                              const std::filesystem::path& aside) const;
 
     // The product that the version resource (VS_VERSION_INFO) of the file at
     // path names (the string table of the first translation the resource lists

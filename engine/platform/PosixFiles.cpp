@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio> // renameat2
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -201,6 +202,40 @@ void CopyInto(const fs::path& source, const Located& at, const fs::path& newFile
     Finish(output, newFile, flush);
 }
 
+EntryKind KindOfMode(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    if (S_ISDIR(mode))
+        return EntryKind::Directory;
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    return EntryKind::Other;
+}
+
+// What a listed entry is: its type in the listing, else (a file system that
+// does not give it) its status, asked relative to the listed folder.
+EntryKind KindOfListed(int folder, const dirent& entry)
+{
+    switch (entry.d_type)
+    {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat status{};
+    if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    return KindOfMode(status.st_mode);
+}
+
 // Renames between two located entries; a rename is only durable once the
 // folder that holds the new name is, so flush syncs that folder.
 void RenameBetween(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath,
@@ -264,6 +299,14 @@ bool FileSystem::RemoveFile(const fs::path& path) const
 
 std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
 {
+    std::vector<fs::path> names;
+    for (auto& entry : FolderListing(path))
+        names.push_back(std::move(entry.name));
+    return names;
+}
+
+std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
+{
     Descriptor folder = OpenForListing(path);
     if (!folder.valid())
         RaiseErrno("list", path);
@@ -272,18 +315,18 @@ std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
         RaiseErrno("list", path);
     const std::unique_ptr<DIR, int (*)(DIR*)> owned(listing, ::closedir);
     folder.Release(); // closed with the listing
-    std::vector<fs::path> names;
+    std::vector<FolderEntry> entries;
     errno = 0;
     while (const dirent* const entry = ::readdir(listing))
     {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
-            names.emplace_back(name);
+            entries.push_back({name, KindOfListed(::dirfd(listing), *entry)});
         errno = 0;
     }
     if (errno != 0)
         RaiseErrno("list", path);
-    return names;
+    return entries;
 }
 
 bool FileSystem::CreateFolders(const fs::path& path) const
@@ -319,13 +362,7 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
     }
     else if (::lstat(path.c_str(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
-    if (S_ISLNK(status.st_mode))
-        return EntryKind::Link;
-    if (S_ISDIR(status.st_mode))
-        return EntryKind::Directory;
-    if (S_ISREG(status.st_mode))
-        return EntryKind::File;
-    return EntryKind::Other;
+    return KindOfMode(status.st_mode);
 }
 
 std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
@@ -380,6 +417,67 @@ void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& 
     const Located at = Locate(newFile, "write");
     CopyInto(source, at, newFile, false);
     RenameBetween(at, Locate(destination, "rename"), newFile, destination, false);
+}
+
+namespace
+{
+// renameat2 with flags between two located entries, its paths forgotten by
+// the open folders first; false with errno set when the system refused.
+bool RenameWithFlags(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath,
+                     unsigned int flags)
+{
+    chosen::ForgetOpenFolders(fromPath);
+    chosen::ForgetOpenFolders(toPath);
+    return ::renameat2(from.folder, from.name.c_str(), to.folder, to.name.c_str(), flags) == 0;
+}
+
+// Whether renameat2's flags are what failed: a file system (or kernel)
+// without them, rather than a refusal of the rename itself.
+bool FlagsUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+void RenameNoReplace(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath)
+{
+    if (RenameWithFlags(from, to, fromPath, toPath, RENAME_NOREPLACE))
+        return;
+    if (!FlagsUnsupported(errno))
+        throw fs::filesystem_error("rename", fromPath, toPath, std::error_code(errno, std::generic_category()));
+    // Without the flag the name is checked, then taken: a window that only a
+    // file system without the flag has.
+    struct stat status{};
+    if (::fstatat(to.folder, to.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        throw fs::filesystem_error("rename", fromPath, toPath, std::make_error_code(std::errc::file_exists));
+    if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) != 0)
+        throw fs::filesystem_error("rename", fromPath, toPath, std::error_code(errno, std::generic_category()));
+}
+} // namespace
+
+void FileSystem::RenameToFreeName(const fs::path& from, const fs::path& to) const
+{
+    RenameNoReplace(Locate(from, "rename"), Locate(to, "rename"), from, to);
+}
+
+std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const fs::path& destination,
+                                                 const fs::path& aside) const
+{
+    const Located from = Locate(staged, "rename");
+    const Located to = Locate(destination, "rename");
+    if (RenameWithFlags(from, to, staged, destination, RENAME_EXCHANGE))
+        return staged;
+    if (errno == ENOENT)
+    {
+        // Nothing at destination to exchange with (staged was checked by the
+        // open of its folder above): the name is free.
+        RenameNoReplace(from, to, staged, destination);
+        return std::nullopt;
+    }
+    if (!FlagsUnsupported(errno))
+        throw fs::filesystem_error("rename", staged, destination, std::error_code(errno, std::generic_category()));
+    RenameNoReplace(to, Locate(aside, "rename"), destination, aside);
+    RenameNoReplace(from, to, staged, destination);
+    return aside;
 }
 
 namespace chosen

@@ -486,6 +486,16 @@ bool FileSystem::RemoveFile(const fs::path& path) const
 
 std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
 {
+    std::vector<fs::path> names;
+    for (auto& entry : FolderListing(path))
+        names.push_back(std::move(entry.name));
+    return names;
+}
+
+// The listing's attributes carry a reparse point's tag in EaSize, as
+// FindFirstFileW's dwReserved0 does: the kind needs no open of the entry.
+std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
+{
     std::shared_ptr<const OwnedHandle> folder;
     if (const auto below = chosen::Split(path))
         folder = OpenFolderBelow(*below, below->names.size(), "list", path);
@@ -497,26 +507,28 @@ std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
             RaiseLastError("list", path);
         folder = std::make_shared<const OwnedHandle>(opened);
     }
-    std::vector<fs::path> names;
+    std::vector<FolderEntry> entries;
     std::vector<std::uint64_t> buffer(8192);
     for (BOOLEAN restart = TRUE;; restart = FALSE)
     {
         IO_STATUS_BLOCK io{};
         const NTSTATUS status =
             NtQueryDirectoryFile(folder->get(), nullptr, nullptr, nullptr, &io, buffer.data(),
-                                 static_cast<ULONG>(buffer.size() * sizeof buffer[0]), FileDirectoryInformation,
+                                 static_cast<ULONG>(buffer.size() * sizeof buffer[0]), FileFullDirectoryInformation,
                                  FALSE, nullptr, restart);
         if (status == StatusNoMoreFiles)
-            return names;
+            return entries;
         if (!NT_SUCCESS(status))
             RaiseStatus("list", path, status);
         const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
         for (;;)
         {
-            const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(bytes);
+            const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFORMATION*>(bytes);
             const std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            const DWORD attributes = entry->FileAttributes;
+            const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? entry->EaSize : 0;
             if (name != L"." && name != L"..")
-                names.emplace_back(name);
+                entries.push_back({name, KindFromAttributes(attributes, tag)});
             if (entry->NextEntryOffset == 0)
                 break;
             bytes += entry->NextEntryOffset;
@@ -685,14 +697,14 @@ OwnedHandle CopyIntoNewFile(const fs::path& source, const Located& at, const fs:
 // Gives the file open as file the name to.name in the folder to.folder,
 // replacing what is there: the native call takes the folder's handle as the
 // root of the name, which the Win32 one does not. The status says why not.
-NTSTATUS RenameOpenFile(const OwnedHandle& file, const Located& to)
+NTSTATUS RenameOpenFile(const OwnedHandle& file, const Located& to, bool replace = true)
 {
     const std::wstring& name = to.name.native();
     // The name follows the structure; the buffer leaves room for its terminator.
     const std::size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (name.size() + 1) * sizeof(wchar_t);
     std::vector<std::uint64_t> buffer((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
     auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = TRUE;
+    rename->ReplaceIfExists = replace ? TRUE : FALSE;
     rename->RootDirectory = to.folder->get();
     rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
@@ -779,6 +791,44 @@ void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& 
     const OwnedHandle output = CopyIntoNewFile(source, at, newFile, GENERIC_WRITE | DELETE);
     const Located renamed = Locate(destination, "rename");
     RenameWhileInUse(newFile, destination, [&] { return RenameOpenFile(output, renamed); });
+}
+
+namespace
+{
+// Renames from (a file or folder) to to, where nothing may be. A folder is
+// only renamed while nothing below it is open: the open folders there are
+// let go first.
+void RenameNoReplace(const fs::path& from, const fs::path& to)
+{
+    const Located source = Locate(from, "rename");
+    const Located destination = Locate(to, "rename");
+    RenameWhileInUse(from, to, [&] {
+        const Opened entry = OpenRelative(source.folder->get(), source.name, DELETE, ShareAll, FILE_OPEN, 0);
+        if (!NT_SUCCESS(entry.status))
+            return entry.status;
+        return RenameOpenFile(entry.handle, destination, false);
+    });
+}
+} // namespace
+
+void FileSystem::RenameToFreeName(const fs::path& from, const fs::path& to) const
+{
+    RenameNoReplace(from, to);
+}
+
+// Windows renames no folder over another, nor exchanges two: what is at
+// destination goes aside first.
+std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const fs::path& destination,
+                                                 const fs::path& aside) const
+{
+    if (KindOf(destination) == EntryKind::Missing)
+    {
+        RenameNoReplace(staged, destination);
+        return std::nullopt;
+    }
+    RenameNoReplace(destination, aside);
+    RenameNoReplace(staged, destination);
+    return aside;
 }
 
 namespace chosen

@@ -204,6 +204,109 @@ TEST_F(FileOperationsTest, RemoveExistingReplacesTheWholeTree)
               (std::map<std::string, std::string>{{"KLEM Mod", "<dir>"}, {"KLEM Mod/new.package", "new"}}));
 }
 
+// The new folder is built whole in the staging folder and put in place with
+// one rename; the log is the one a copy in place gives, line for line.
+TEST_F(FileOperationsTest, AFolderReplacedWholeIsBuiltAsideAndTheLogIsTheCopyInPlaceLog)
+{
+    const fs::path payload = temp / "payload" / "KLEM Mod", mod = temp / "docs" / "Mods" / "KLEM Mod";
+    WriteFile(payload / "sub" / "new.package", "new");
+    WriteFile(mod / "stale.package", "stale");
+
+    CopyPath(payload, mod, FileOpFlags::RemoveExisting, &log, temp / "docs");
+
+    EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{{"Mods", "<dir>"},
+                                                                           {"Mods/KLEM Mod", "<dir>"},
+                                                                           {"Mods/KLEM Mod/sub", "<dir>"},
+                                                                           {"Mods/KLEM Mod/sub/new.package", "new"}}));
+    EXPECT_EQ(log.lines,
+              (std::vector<RecordingLogger::Line>{
+                  Info("Copying \"" + Text(payload) + "\" to \"" + Text(mod) + "\""),
+                  Info("Recursively deleting directory \"" + Text(mod) + "\""),
+                  Warning("Deleting \"" + Text(mod / "stale.package") + "\""),
+                  Info("Recursively copying directory \"" + Text(payload) + "\"..."),
+                  Info("Copying \"" + Text(payload / "sub") + "\" to \"" + Text(mod / "sub") + "\""),
+                  Info("Created directory \"" + Text(mod) + "\""),
+                  Info("Recursively copying directory \"" + Text(payload / "sub") + "\"..."),
+                  Info("Copying \"" + Text(payload / "sub" / "new.package") + "\" to \"" +
+                       Text(mod / "sub" / "new.package") + "\""),
+                  Info("Created directory \"" + Text(mod / "sub") + "\""),
+              }));
+}
+
+TEST_F(FileOperationsTest, AnEmptyPayloadFolderStillRemovesTheOldOneAndMakesNothing)
+{
+    fs::create_directories(temp / "payload" / "KLEM Mod");
+    WriteFile(temp / "docs" / "Mods" / "KLEM Mod" / "stale.package", "stale");
+
+    CopyPath(temp / "payload" / "KLEM Mod", temp / "docs" / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting, &log,
+             temp / "docs");
+
+    EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{{"Mods", "<dir>"}}));
+}
+
+// What a run stopped while it put a folder in place leaves in the staging
+// folder, and what the next run makes of it.
+struct StoppedSwap
+{
+    const char* name;
+    std::map<std::string, std::string> before; // below the staging folder
+    std::map<std::string, std::string> after;
+    std::vector<std::string> said; // the lines logged, "<folder>" standing for the staging folder
+};
+
+class InterruptedFolderCopy : public ::testing::TestWithParam<StoppedSwap>
+{
+};
+
+TEST_P(InterruptedFolderCopy, IsFinishedOrItsLeftoversRemoved)
+{
+    const TempDir temp;
+    const fs::path docs = temp / "docs";
+    for (const auto& [name, content] : GetParam().before)
+        if (content == "<dir>")
+            fs::create_directories(docs / name);
+        else
+            WriteFile(docs / name, content);
+    RecordingLogger log;
+
+    FinishInterruptedFolderCopy(docs / "Mods" / "KLEM Mod", docs, &log);
+
+    EXPECT_EQ(Snapshot(docs), GetParam().after);
+    std::vector<std::string> said;
+    for (std::string line : GetParam().said)
+    {
+        std::replace(line.begin(), line.end(), '/', static_cast<char>(fs::path::preferred_separator));
+        said.push_back(line.replace(line.find("<folder>"), 8, Text(docs)));
+    }
+    EXPECT_EQ(log.Texts(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, InterruptedFolderCopy,
+    ::testing::Values(
+        StoppedSwap{"NothingLeft",
+                    {{"Mods/KLEM Mod/a", "old"}},
+                    {{"Mods", "<dir>"}, {"Mods/KLEM Mod", "<dir>"}, {"Mods/KLEM Mod/a", "old"}},
+                    {}},
+        StoppedSwap{"WhileBuilding",
+                    {{"Mods/KLEM Mod/a", "old"}, {"KLEM Mod.klem-new/a", "ne"}},
+                    {{"Mods", "<dir>"}, {"Mods/KLEM Mod", "<dir>"}, {"Mods/KLEM Mod/a", "old"}},
+                    {"Removing \"<folder>/KLEM Mod.klem-new\", left by a stopped run"}},
+        StoppedSwap{"BetweenTheTwoRenames",
+                    {{"Mods", "<dir>"}, {"KLEM Mod.klem-old/a", "old"}, {"KLEM Mod.klem-new/a", "new"}},
+                    {{"Mods", "<dir>"}, {"Mods/KLEM Mod", "<dir>"}, {"Mods/KLEM Mod/a", "new"}},
+                    {"Putting \"<folder>/Mods/KLEM Mod\" in place, as a stopped run was about to",
+                     "Removing \"<folder>/KLEM Mod.klem-old\", left by a stopped run"}},
+        StoppedSwap{"WhileRemovingTheOld",
+                    {{"Mods/KLEM Mod/a", "new"}, {"KLEM Mod.klem-old/b", "old"}},
+                    {{"Mods", "<dir>"}, {"Mods/KLEM Mod", "<dir>"}, {"Mods/KLEM Mod/a", "new"}},
+                    {"Removing \"<folder>/KLEM Mod.klem-old\", left by a stopped run"}},
+        StoppedSwap{"ANewFolderNeverPutInPlace",
+                    {{"Mods", "<dir>"}, {"KLEM Mod.klem-new/a", "ne"}},
+                    {{"Mods", "<dir>"}},
+                    {"Removing \"<folder>/KLEM Mod.klem-new\", left by a stopped run"}}),
+    [](const ::testing::TestParamInfo<StoppedSwap>& info) { return std::string(info.param.name); });
+
 TEST_F(FileOperationsTest, SimulationQueriesTheDiskButChangesNothing)
 {
     WriteFile(temp / "payload" / "KLEM Mod" / "a.package", "new a");

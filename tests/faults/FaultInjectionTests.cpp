@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -48,6 +49,22 @@ const std::string UserRegistry = "WINE REGISTRY Version 2\n;; All keys relative 
                                  "\"d3d11\"=\"builtin\"\n";
 const std::string NewerDll = ModDll('m');
 
+// The mod folder of the earlier version and of the payload, in the shape
+// Snapshot gives: a kill anywhere leaves one of them whole in Mods.
+const std::map<std::string, std::string> OldModFolder = {
+    {"klem.package", "old package"}, {"old only.package", "old only"}, {"scripts/old.ts4script", "old script"}};
+const std::map<std::string, std::string> NewModFolder = {
+    {"klem.package", "new package"}, {"scripts/new.ts4script", "new script"}, {"scripts/more.ts4script", "more"}};
+
+std::map<std::string, std::string> WithFolders(const std::map<std::string, std::string>& files)
+{
+    std::map<std::string, std::string> tree = files;
+    for (const auto& [name, content] : files)
+        for (fs::path folder = fs::path(name).parent_path(); !folder.empty(); folder = folder.parent_path())
+            tree[folder.generic_string()] = "<dir>";
+    return tree;
+}
+
 // A game with an earlier version of the mod installed, its documents folder
 // and the new payload; the engine runs on the native platform in a prefix of
 // its own.
@@ -61,10 +78,12 @@ public:
         WriteFile(docs / "Options.ini", UserOptions);
         WriteFile(docs / "Options.ini.backup", UsersOwnBackup);
         WriteFile(docs / "KLEM" / "Settings.ini", "user settings");
-        WriteFile(docs / "Mods" / "KLEM Mod" / "klem.package", "old package");
+        for (const auto& [name, content] : OldModFolder)
+            WriteFile(docs / "Mods" / "KLEM Mod" / name, content);
         WriteFile(payload / "d3d11.dll", NewDll);
         WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
-        WriteFile(payload / "KLEM Mod" / "klem.package", "new package");
+        for (const auto& [name, content] : NewModFolder)
+            WriteFile(payload / "KLEM Mod" / name, content);
         // A prefix whose registry the installation reads and writes: Wine's
         // load order is recorded and set like the files.
         WriteFile(root / "prefix" / "user.reg", UserRegistry);
@@ -79,6 +98,22 @@ public:
 
     const fs::path root, game, docs, payload;
 };
+
+std::map<std::string, std::string> Prefixed(const std::string& folder, const std::map<std::string, std::string>& tree)
+{
+    std::map<std::string, std::string> prefixed = {{folder, "<dir>"}};
+    for (const auto& [name, content] : tree)
+        prefixed[folder + "/" + name] = content;
+    return prefixed;
+}
+
+std::string Listed(const std::map<std::string, std::string>& tree)
+{
+    std::string listed;
+    for (const auto& [name, content] : tree)
+        listed += "\n  " + name + ": " + content;
+    return listed;
+}
 
 std::vector<std::string> FilesNamed(const fs::path& root, const std::string& suffix)
 {
@@ -159,6 +194,41 @@ TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
     EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), UserOptions);
 }
 
+// A new mod folder that does not fit leaves the old one in Mods whole: it is
+// built aside, and only a whole one is put in place.
+TEST(FullDisk, TheOldModFolderStaysWholeInModsAndNothingIsLeftAside)
+{
+    if (geteuid() != 0 || !Available("unshare"))
+        GTEST_SKIP() << "needs root and unshare to mount a small disk in a namespace of its own";
+    const TempDir temp;
+    const Sandbox sandbox(temp.path());
+    WriteFile(sandbox.payload / "KLEM Mod" / "scripts" / "large.ts4script", std::string(64 * 1024, 'l'));
+    const fs::path disk = temp / "disk", out = temp / "out";
+    fs::create_directories(disk);
+    fs::create_directories(out);
+
+    // The documents folder on a disk with 40 KiB free: the settings fit, the
+    // new mod folder does not.
+    const std::string script =
+        "mount -t tmpfs -o size=256k tmpfs " + Quoted(disk) + " || exit 77; cp -a " + Quoted(sandbox.docs) + " " +
+        Quoted(disk) + " && (dd if=/dev/zero of=" + Quoted(disk / "filler") +
+        " bs=4096 2>/dev/null; truncate -s -40960 " + Quoted(disk / "filler") + ") && cd " +
+        Quoted(sandbox.payload) + " && WINEPREFIX=" + Quoted(temp / "prefix") + " " + KLEM_ENGINE_RUNNER +
+        " install " + Quoted(sandbox.game) + " " + Quoted(disk / "docs") + "; cp -a " + Quoted(disk / "docs") + " " +
+        Quoted(out);
+    const Outcome run = RunShell("unshare -m sh -c " + Quoted(script));
+    if (run.status == 77)
+        GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
+
+    EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" +
+                              (disk / "docs" / "Mods" / "KLEM Mod" / "scripts" / "large.ts4script").string() +
+                              "\": No space left on device\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Snapshot(out / "docs" / "Mods"), Prefixed("KLEM Mod", WithFolders(OldModFolder)));
+    EXPECT_EQ(FilesNamed(out, ".klem-new"), std::vector<std::string>{});
+}
+
 // Why the engine cannot be traced here (strace missing, or the machine
 // refusing to trace a process, or to inject into it); empty when it can.
 std::string WhyNoTracing(const fs::path& probeRoot)
@@ -184,8 +254,8 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
     // (the loader's own opens change nothing); write and fsync all count. A
     // call relative to an open folder names the sandbox through the folder's
     // path, which strace -y prints beside its descriptor.
-    const char* const calls[] = {"openat",   "unlink",  "rename", "mkdir", "unlinkat",
-                                 "renameat", "mkdirat", "write",  "fsync"};
+    const char* const calls[] = {"openat",   "unlink",    "rename",  "mkdir", "unlinkat",
+                                 "renameat", "renameat2", "mkdirat", "write", "fsync"};
     int kills = 0;
     for (const char* const call : calls)
     {
@@ -220,6 +290,12 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
             {
                 EXPECT_TRUE(engine::ParseInstallRecord(ReadFile(record))) << "the install record is not whole";
             }
+            // The game reads every folder in Mods: it finds one mod folder,
+            // the old one whole or the new one.
+            const auto modFolder = Snapshot(sandbox.docs / "Mods");
+            EXPECT_TRUE(modFolder == Prefixed("KLEM Mod", WithFolders(OldModFolder)) ||
+                        modFolder == Prefixed("KLEM Mod", WithFolders(NewModFolder)))
+                << "Mods holds " << Listed(modFolder);
             const auto options = OptionsVersions(sandbox.docs);
             EXPECT_EQ(options.count(UsersOwnBackup), 1u) << "the user's own backup was lost";
             EXPECT_GE(options.count(UserOptions), 1u) << "the user's options were lost";
@@ -236,6 +312,9 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
             EXPECT_EQ(ReadFile(sandbox.game / "Game" / "Bin" / "d3d11.dll"), NewDll);
             EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), EditedOptions);
             EXPECT_EQ(FilesNamed(root, ".klem-partial"), std::vector<std::string>{});
+            EXPECT_EQ(FilesNamed(root, ".klem-new"), std::vector<std::string>{});
+            EXPECT_EQ(FilesNamed(root, ".klem-old"), std::vector<std::string>{});
+            EXPECT_EQ(Snapshot(sandbox.docs / "Mods" / "KLEM Mod"), WithFolders(NewModFolder));
             // The record names a kept file that is the old DLL, which the
             // uninstallation gives back.
             const auto kept = engine::ParseInstallRecord(ReadFile(record));
@@ -268,7 +347,8 @@ TEST(Interruption, AKilledUpdateOrUninstallationLeavesTheRecordWholeAndThePlayer
         WriteFile(sandbox->payload / "d3d11.dll", NewerDll);
         return sandbox;
     };
-    const char* const calls[] = {"openat", "unlink", "rename", "unlinkat", "renameat", "write", "fsync"};
+    const char* const calls[] = {"openat",   "unlink",    "rename", "unlinkat",
+                                 "renameat", "renameat2", "write",  "fsync"};
     int kills = 0;
     for (const char* const procedure : {"install", "uninstall"})
         for (const char* const call : calls)
