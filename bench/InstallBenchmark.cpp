@@ -1,8 +1,9 @@
 // InstallMod with the log panel on a generated payload of 5,000 files, timed
-// against "cp -r" of the same payload in the same run. The aim: at most twice
-// the time of the plain copy. Also shown: the time until the panel has
-// rendered the whole log (the HTML window measures every word it lays out),
-// and the engine's own time with a logger that keeps nothing.
+// against "cp -r" of the same payload in the same run. The aims: at most twice
+// the time of the plain copy, and the engine's own time (with a logger that
+// keeps nothing) at most 1.2 times it. Also shown: the time until the panel
+// has rendered the whole log (the HTML window measures every word it lays
+// out).
 
 #include <algorithm>
 #include <chrono>
@@ -144,12 +145,17 @@ int main(int argc, char** argv)
     fs::current_path(temp.path());
 
     const double ratio = install.call / copy;
+    const double engineRatio = engine / copy;
+    const bool met = ratio <= 2.0 && engineRatio <= 1.2;
     std::printf("payload of %d files, best of %d runs\n", PayloadFiles, Runs);
     std::printf("InstallMod with the log panel:      %.3f s, %.2f times cp -r\n", install.call, ratio);
     std::printf("  ...until the panel shows the log: %.3f s, %.2f times cp -r\n", install.displayed,
                 install.displayed / copy);
-    std::printf("  the engine alone, logging nowhere: %.3f s (%d log lines)\n", engine, lines);
+    std::printf("  the engine alone, logging nowhere: %.3f s, %.2f times cp -r (%d log lines)\n", engine,
+                engineRatio, lines);
     std::printf("cp -r of the same payload:          %.3f s\n", copy);
     std::printf("ratio %.2f (aim: at most 2): %s\n", ratio, ratio <= 2.0 ? "within the aim" : "ABOVE the aim");
-    return ratio <= 2.0 ? 0 : 1;
+    std::printf("the engine alone %.2f (aim: at most 1.2): %s\n", engineRatio,
+                engineRatio <= 1.2 ? "within the aim" : "ABOVE the aim");
+    return met ? 0 : 1;
 }

@@ -1,15 +1,20 @@
 // The Windows program's installation timed against the two ways the same files
 // reach the same kind of place without it, in one process tree and one Wine
 // prefix: an NSIS installer of the payload in silent mode, and xcopy of the
-// payload folder. InstallMod runs as the wizard runs it, on the GUI thread with
-// the log panel as its logger. The aim: InstallMod no slower than xcopy, which
-// does the same file-to-file work (the NSIS installer writes from its own
-// archive and never opens a source file).
+// payload folder. The program is timed twice: InstallMod as the wizard runs
+// it, on the GUI thread with the log panel as its logger, and the program as
+// a whole process, as a player or a script starts it (--unattended --mode
+// install --yes, from start to exit, its system check included), which is
+// what compares with the other two processes. The aims: the whole process at
+// most 1.3 times the NSIS installer's, InstallMod at most the NSIS
+// installer's time and 0.6 times xcopy's (xcopy does the same file-to-file
+// work; the NSIS installer writes from its own archive and never opens a
+// source file).
 //
-//   klem_bench_install_windows <payload> <nsis installer> <work folder> [runs]
-//       times every way runs times (at least 5) and prints the figures; the
-//       last line gives the ratio of InstallMod to xcopy, and the status is 1
-//       when that ratio is above the aim.
+//   klem_bench_install_windows <payload> <nsis installer> <installer program> <work folder> [runs]
+//       times every way runs times (at least 5) and prints the figures, each
+//       ratio per run and of the medians; the status is 1 when a ratio of the
+//       medians is above its aim.
 //   klem_bench_install_windows --once <payload> <target folder>
 //       one installation with the log panel, nothing timed: for tracing the
 //       system calls of the installation alone (it calls OutputDebugStringW
@@ -41,7 +46,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int MinimumRuns = 5;
-constexpr double Aim = 1.0;
+constexpr double ProcessToNsisAim = 1.3;
+constexpr double InstallToNsisAim = 1.0;
+constexpr double InstallToCopyAim = 0.6;
 
 double Seconds(Clock::time_point start)
 {
@@ -140,21 +147,23 @@ double InstallLoggingNowhere(const fs::path& root, int& lines)
     return seconds;
 }
 
-// The time from starting commandLine to its end, its output thrown away;
-// the program must succeed.
-double TimeProgram(std::wstring commandLine)
+// The time from starting commandLine (in folder, when given) to its end,
+// its output written to output (thrown away without one); the program must
+// succeed.
+double TimeProgram(std::wstring commandLine, const fs::path& folder = {}, const fs::path& output = {})
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr));
+    const Handle nul(CreateFileW(output.empty() ? L"NUL" : output.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                 output.empty() ? OPEN_EXISTING : CREATE_ALWAYS, 0, nullptr));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
     PROCESS_INFORMATION process{};
     const auto start = Clock::now();
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
         Fail("Cannot start " + fs::path(commandLine).string() + ": error " + std::to_string(GetLastError()));
     const Handle program(process.hProcess);
     const Handle thread(process.hThread);
@@ -217,11 +226,24 @@ void PrintRow(const char* label, const Figures& figures)
     std::printf("%-38s %7.3f %7.3f %7.3f\n", label, figures.Min(), figures.Median(), figures.Max());
 }
 
-int Compare(const fs::path& payload, const fs::path& installer, const fs::path& work, int runs)
+// aim: 0 for a ratio shown for comparison only.
+void PrintRatios(const char* label, const Figures& of, const Figures& to, double aim)
+{
+    std::printf("%-38s", label);
+    for (std::size_t run = 0; run < of.seconds.size(); ++run)
+        std::printf(" %5.2f", of.seconds[run] / to.seconds[run]);
+    std::printf("   medians %.2f", of.Median() / to.Median());
+    if (aim > 0)
+        std::printf(" (aim: at most %.1f)", aim);
+    std::printf("\n");
+}
+
+int Compare(const fs::path& payload, const fs::path& installer, const fs::path& program, const fs::path& work,
+            int runs)
 {
     const std::size_t payloadFiles = CountFiles(payload);
     const fs::path xcopy = SystemFolder() / "xcopy.exe";
-    Figures nsis, copy, install, displayed, alone;
+    Figures nsis, copy, process, install, displayed, alone;
     int lines = 0;
     for (int run = 0; run < runs; ++run)
     {
@@ -253,6 +275,20 @@ int Compare(const fs::path& payload, const fs::path& installer, const fs::path& 
                 install.seconds.push_back(times.call);
                 displayed.seconds.push_back(times.displayed);
             },
+            [&] {
+                // The payload is the working directory, as when a player starts it beside the files;
+                // its log goes to a file, as a script that runs it keeps it. (Given no file or pipe,
+                // it writes into the console it finds, whose every line under Wine costs
+                // milliseconds.)
+                const Target target = MakeTarget(root / "process");
+                process.seconds.push_back(TimeProgram(Quoted(program) + L" --unattended --mode install --yes" +
+                                                          L" --game-dir " + Quoted(target.game) +
+                                                          L" --documents-dir " + Quoted(target.documents),
+                                                      payload, root / "process.log"));
+                if (run == 0)
+                    RequireAllFiles(target.documents / "Mods" / "KLEM Mod", CountFiles(payload / "KLEM Mod"),
+                                    "The program");
+            },
             [&] { alone.seconds.push_back(InstallLoggingNowhere(root / "alone", lines)); },
         };
         // Each way goes first in turn, so none always finds the caches as another left them.
@@ -263,15 +299,21 @@ int Compare(const fs::path& payload, const fs::path& installer, const fs::path& 
     std::printf("payload of %zu files, %d runs in one Wine prefix   min  median     max (s)\n", payloadFiles, runs);
     PrintRow("NSIS installer, silent (/S):", nsis);
     PrintRow("xcopy /E /I /Q:", copy);
+    PrintRow("the program, whole unattended process:", process);
     PrintRow("InstallMod with the log panel:", install);
     PrintRow("  ...until the panel shows the log:", displayed);
     std::printf("%-38s %7.3f %7.3f %7.3f (%d log lines)\n", "  the engine alone, logging nowhere:", alone.Min(),
                 alone.Median(), alone.Max(), lines);
-    const double toNsis = install.Median() / nsis.Median();
-    const double toCopy = install.Median() / copy.Median();
-    std::printf("ratio %.2f to the NSIS installer (medians)\n", toNsis);
-    std::printf("ratio %.2f to xcopy (aim: at most %.1f)\n", toCopy, Aim);
-    return toCopy <= Aim ? 0 : 1;
+    std::printf("ratios, run by run:\n");
+    PrintRatios("the whole process to NSIS:", process, nsis, ProcessToNsisAim);
+    PrintRatios("the whole process to xcopy:", process, copy, 0);
+    PrintRatios("InstallMod to NSIS:", install, nsis, InstallToNsisAim);
+    PrintRatios("InstallMod to xcopy:", install, copy, InstallToCopyAim);
+    const bool met = process.Median() / nsis.Median() <= ProcessToNsisAim &&
+                     install.Median() / nsis.Median() <= InstallToNsisAim &&
+                     install.Median() / copy.Median() <= InstallToCopyAim;
+    std::printf("%s\n", met ? "every aim met" : "an aim is missed");
+    return met ? 0 : 1;
 }
 } // namespace
 
@@ -279,9 +321,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool once = !arguments.empty() && arguments[0] == "--once";
-    if (once ? arguments.size() != 3 : arguments.size() < 3 || arguments.size() > 4)
+    if (once ? arguments.size() != 3 : arguments.size() < 4 || arguments.size() > 5)
     {
-        std::fprintf(stderr, "usage: %s <payload> <nsis installer> <work folder> [runs]\n"
+        std::fprintf(stderr, "usage: %s <payload> <nsis installer> <installer program> <work folder> [runs]\n"
                              "       %s --once <payload> <target folder>\n",
                      argv[0], argv[0]);
         return 2;
@@ -298,7 +340,8 @@ int main(int argc, char** argv)
         Install(second, true);
         return 0;
     }
-    const fs::path work = fs::absolute(arguments[2]);
-    const int runs = arguments.size() == 4 ? std::max(MinimumRuns, std::atoi(arguments[3].c_str())) : MinimumRuns;
-    return Compare(payload, second, work, runs);
+    const fs::path program = fs::absolute(arguments[2]);
+    const fs::path work = fs::absolute(arguments[3]);
+    const int runs = arguments.size() == 5 ? std::max(MinimumRuns, std::atoi(arguments[4].c_str())) : MinimumRuns;
+    return Compare(payload, second, program, work, runs);
 }

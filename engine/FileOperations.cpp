@@ -494,12 +494,20 @@ void FinishInterruptedFolderCopy(const fs::path& destination, const fs::path& st
 {
     const Staging staging = StagingFor(destination, stagingFolder);
     const auto present = [](const fs::path& path) { return System().KindOf(path) != platform::EntryKind::Missing; };
-    // The old folder goes aside only once the new one is whole.
-    if (!present(destination) && present(staging.aside) &&
-        System().KindOf(staging.staged) == platform::EntryKind::Directory)
+    // The old folder goes aside only once the new one is whole: the new one
+    // takes its place, or else the old one goes back.
+    if (!present(destination) && present(staging.aside))
     {
-        logger->Info("Putting ", Quote(destination), " in place, as a stopped run was about to");
-        System().RenameToFreeName(staging.staged, destination);
+        if (System().KindOf(staging.staged) == platform::EntryKind::Directory)
+        {
+            logger->Info("Putting ", Quote(destination), " in place, as a stopped run was about to");
+            System().RenameToFreeName(staging.staged, destination);
+        }
+        else
+        {
+            logger->Info("Putting ", Quote(destination), " back in its place");
+            System().RenameToFreeName(staging.aside, destination);
+        }
     }
     for (const fs::path& leftover : {staging.staged, staging.aside})
         if (present(leftover))

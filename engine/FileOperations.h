@@ -53,10 +53,10 @@ void CopyPath(const std::filesystem::path& source, const std::filesystem::path& 
               FileOpFlags flags, InstallLogger* logger, const std::filesystem::path& stagingFolder = {});
 
 // What a run stopped while it put a folder copy in place left of it in
-// stagingFolder: the new folder whole with the old one set aside finishes
-// what it began (destination missing in between, where the system renames
-// twice); every leftover is removed. Says what it does, and nothing when
-// nothing was left.
+// stagingFolder: with destination missing (in between the two renames where
+// the system cannot exchange), the new folder, whole once the old one is set
+// aside, takes its place, or else the old one goes back; every leftover is
+// removed. Says what it does, and nothing when nothing was left.
 void FinishInterruptedFolderCopy(const std::filesystem::path& destination,
                                  const std::filesystem::path& stagingFolder, InstallLogger* logger);
 

@@ -11,27 +11,25 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The names in folder; a folder that cannot be read is said in the words of
-// every other failure to read, not the library's.
-std::vector<fs::path> ChildrenOf(const fs::path& folder)
+// The entries of folder with their kinds; a folder that cannot be read is
+// said in the words of every other failure to read, not the library's.
+std::vector<platform::FolderEntry> ChildrenOf(const fs::path& folder)
 {
-    std::vector<fs::path> names;
     try
     {
-        for (const auto& child : fs::directory_iterator(folder))
-            names.push_back(child.path().filename());
+        return platform::CurrentPlatform().FolderListing(folder);
     }
     catch (const fs::filesystem_error& failure)
     {
         throw InstallError("Unable to read " + Quote(folder) + ": " + failure.code().message());
     }
-    return names;
 }
 
-// Walks entry and, for a folder, everything below it, without following links.
-void CheckEntry(const fs::path& entry)
+// Walks entry, of kind, and, for a folder, everything below it, without
+// following links; each folder's listing tells what its entries are.
+void CheckEntry(const fs::path& entry, platform::EntryKind kind)
 {
-    switch (platform::CurrentPlatform().KindOf(entry))
+    switch (kind)
     {
     case platform::EntryKind::Missing:
         throw InstallError("Unable to install: the payload has no " + Quote(entry));
@@ -42,8 +40,8 @@ void CheckEntry(const fs::path& entry)
     case platform::EntryKind::File:
         return;
     case platform::EntryKind::Directory:
-        for (const fs::path& child : ChildrenOf(entry))
-            CheckEntry(entry / child);
+        for (const auto& child : ChildrenOf(entry))
+            CheckEntry(entry / child.name, child.kind);
         return;
     }
 }
@@ -55,10 +53,10 @@ template <std::size_t Rows> void CheckTable(const fs::path& directory, const Fil
         if (HasFlag(row.flags, FileOpFlags::SkipCopy))
             continue; // the row works on the destination only
         const fs::path entry = directory / row.path;
-        if (HasFlag(row.flags, FileOpFlags::Optional) &&
-            platform::CurrentPlatform().KindOf(entry) == platform::EntryKind::Missing)
+        const platform::EntryKind kind = platform::CurrentPlatform().KindOf(entry);
+        if (HasFlag(row.flags, FileOpFlags::Optional) && kind == platform::EntryKind::Missing)
             continue;
-        CheckEntry(entry);
+        CheckEntry(entry, kind);
     }
 }
 } // namespace

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program's installation under Wine, timed against the two ways
 # the same 5,000 files reach a folder without it: an NSIS installer built from
-# them (silent mode) and xcopy. All three run in one Wine prefix made for this
-# run, on a virtual display, from one benchmark program
-# (bench/WindowsInstallBenchmark.cpp), which prints min / median / max of each
-# and ends with the line "ratio R to xcopy (aim: at most 1.0)"; the status is 1
-# when R is above the aim.
+# them (silent mode) and xcopy. The program is timed as InstallMod called in
+# the benchmark's process and as the whole program (KLEMInstaller.exe
+# --unattended --mode install --yes, start to exit). All run in one Wine
+# prefix made for this run, on a virtual display, from one benchmark program
+# (bench/WindowsInstallBenchmark.cpp), which prints min / median / max of
+# each, each ratio run by run and of the medians with its aim; the status is
+# 1 when an aim is missed.
 #
 #   bash scripts/bench-windows.sh           the comparison
 #   bash scripts/bench-windows.sh --count   Wine server requests per copied file
@@ -41,7 +43,7 @@ build_benchmark() {
   wx=$("$root/scripts/build-wxmsw.sh" | tail -n1)
   klem_configure_windows "$build" "$wx" -DKLEM_BUILD_GUI=ON -DKLEM_BUILD_TESTS=OFF -DKLEM_BUILD_BENCHMARKS=ON \
     >/dev/null
-  cmake --build "$build" --target klem_bench_install_windows klem_bench_d3d11 >/dev/null
+  cmake --build "$build" --target klem_bench_install_windows klem_bench_d3d11 KLEMInstaller >/dev/null
 }
 
 # A prefix of its own, its server kept up between the programs of the run.
@@ -109,8 +111,9 @@ compare() {
   start_server
   log "timing $runs runs of each way"
   local status=0
+  cp "$build/app/KLEMInstaller.exe" "$WINEPREFIX/drive_c/klem-bench/KLEMInstaller.exe"
   run_windows "$build/bench/klem_bench_install_windows.exe" \
-    "$bench\payload" "$bench\payload-installer.exe" "$bench\runs" "$runs" || status=$?
+    "$bench\payload" "$bench\payload-installer.exe" "$bench\KLEMInstaller.exe" "$bench\runs" "$runs" || status=$?
   return "$status"
 }
 

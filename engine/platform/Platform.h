@@ -18,8 +18,9 @@
 // standard library answers them wrongly on one system or the other (it sees no
 // junctions on Windows, it blocks on a pipe, it writes through links); so do
 // listing and creating the folders that are removed or written in, and every
-// rename. Path arithmetic, comparing two paths for identity and walking the
-// payload (checked before the first copy) use std::filesystem directly.
+// rename. Path arithmetic and comparing two paths for identity use
+// std::filesystem directly; folders, the payload's included, are walked
+// through FolderListing, which tells each entry's kind without asking it.
 namespace platform
 {
 

@@ -475,8 +475,17 @@ std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const f
     }
     if (!FlagsUnsupported(errno))
         throw fs::filesystem_error("rename", staged, destination, std::error_code(errno, std::generic_category()));
-    RenameNoReplace(to, Locate(aside, "rename"), destination, aside);
-    RenameNoReplace(from, to, staged, destination);
+    const Located asideAt = Locate(aside, "rename");
+    RenameNoReplace(to, asideAt, destination, aside);
+    try
+    {
+        RenameNoReplace(from, to, staged, destination);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        ::renameat(asideAt.folder, asideAt.name.c_str(), to.folder, to.name.c_str()); // best effort: back in place
+        throw;
+    }
     return aside;
 }
 

@@ -827,7 +827,15 @@ std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const f
         return std::nullopt;
     }
     RenameNoReplace(destination, aside);
-    RenameNoReplace(staged, destination);
+    try
+    {
+        RenameNoReplace(staged, destination);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        MoveFileExW(aside.c_str(), destination.c_str(), 0); // best effort: back in place
+        throw;
+    }
     return aside;
 }
 
