@@ -315,6 +315,9 @@ std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
         RaiseErrno("list", path);
     const std::unique_ptr<DIR, int (*)(DIR*)> owned(listing, ::closedir);
     folder.Release(); // closed with the listing
+    // A descriptor duplicated from a folder kept open shares its position,
+    // which an earlier listing left at the end.
+    ::rewinddir(listing);
     std::vector<FolderEntry> entries;
     errno = 0;
     while (const dirent* const entry = ::readdir(listing))

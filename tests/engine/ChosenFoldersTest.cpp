@@ -71,6 +71,41 @@ TEST_F(ChosenFolderTree, EntriesAreListedCreatedRenamedAndRemovedRelativeToTheir
     EXPECT_EQ(Native().KindOf(mod / L"sub"), platform::EntryKind::Missing);
 }
 
+// A listing gives each entry's kind, as often as the folder is listed; a
+// folder built aside takes the place of another, which ends under a name
+// of its own, and a free name is never taken over.
+TEST_F(ChosenFolderTree, ListingsTellKindsAndAFolderBuiltAsideIsSwappedIn)
+{
+    const platform::ChosenFolders chosen({root});
+    const fs::path staged = root / L"KLEM Mod.new", aside = root / L"KLEM Mod.old";
+    WriteFile(staged / L"new.package", "new");
+    fs::create_directories(staged / L"scripts");
+
+    for (int listing = 0; listing < 2; ++listing)
+    {
+        auto entries = Native().FolderListing(staged);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        ASSERT_EQ(entries.size(), 2u) << "listing " << listing;
+        EXPECT_EQ(entries[0].name, L"new.package");
+        EXPECT_EQ(entries[0].kind, platform::EntryKind::File);
+        EXPECT_EQ(entries[1].name, L"scripts");
+        EXPECT_EQ(entries[1].kind, platform::EntryKind::Directory);
+    }
+
+    const auto replaced = Native().SwapInFolder(staged, mod, aside);
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(*replaced == staged || *replaced == aside);
+    EXPECT_EQ(Snapshot(mod), (std::map<std::string, std::string>{{"new.package", "new"}, {"scripts", "<dir>"}}));
+    EXPECT_EQ(Snapshot(*replaced),
+              (std::map<std::string, std::string>{{"a.package", "the mod's"}, {"b.package", "the mod's"}}));
+
+    fs::create_directories(root / L"fresh");
+    EXPECT_FALSE(Native().SwapInFolder(root / L"fresh", root / L"elsewhere", aside.wstring() + L"2"));
+    EXPECT_EQ(Native().KindOf(root / L"elsewhere"), platform::EntryKind::Directory);
+    EXPECT_THROW(Native().RenameToFreeName(*replaced, mod), fs::filesystem_error);
+    EXPECT_EQ(ReadFile(mod / L"new.package"), "new");
+}
+
 // Every operation on an entry below the link is refused with the link named,
 // and nothing outside changes.
 TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
