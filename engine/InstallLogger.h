@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 // Receives every line the engine has to tell the user. A message is the whole
 // text of one log line: no level prefix, no time stamp, no line terminator.
@@ -25,11 +27,27 @@ public:
     template <typename... Pieces> void Simulation(const Pieces&... pieces) { LogSimulation(Compose(pieces...)); }
 
 private:
+    // Texts are appended as they are: a copy of thousands of files logs a
+    // line for each, and a stream for each line would cost more than its text.
     template <typename... Pieces> static std::string Compose(const Pieces&... pieces)
     {
-        std::ostringstream message;
-        (message << ... << pieces);
-        return message.str();
+        std::string message;
+        (Append(message, pieces), ...);
+        return message;
+    }
+
+    template <typename Piece> static void Append(std::string& message, const Piece& piece)
+    {
+        if constexpr (std::is_convertible_v<const Piece&, std::string_view>)
+            message += std::string_view(piece);
+        else if constexpr (std::is_same_v<Piece, char>)
+            message += piece;
+        else
+        {
+            std::ostringstream text;
+            text << piece;
+            message += text.str();
+        }
     }
 };
 

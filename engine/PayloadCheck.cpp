@@ -41,7 +41,8 @@ void CheckEntry(const fs::path& entry, platform::EntryKind kind)
         return;
     case platform::EntryKind::Directory:
         for (const auto& child : ChildrenOf(entry))
-            CheckEntry(entry / child.name, child.kind);
+            if (child.kind != platform::EntryKind::File) // a file is fine as the listing says
+                CheckEntry(entry / child.name, child.kind);
         return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,11 +13,13 @@ namespace platform::chosen
 // names that lead from it to the path's entry.
 struct PathBelow
 {
-    std::filesystem::path folder;
+    std::shared_ptr<const std::filesystem::path> folder; // shared with the chosen folders: copied at no cost
     std::vector<std::filesystem::path> names; // never empty
 
     // The chosen folder followed by the first count names.
     std::filesystem::path Prefix(std::size_t count) const;
+    // The same as text, in the spelling NormalPath gives.
+    std::filesystem::path::string_type PrefixText(std::size_t count) const;
 };
 
 // path in the one spelling compared: no "." or "x/..", no trailing separator.

@@ -14,7 +14,7 @@ namespace platform
 namespace
 {
 // The chosen folders of this thread, in the order they were given.
-thread_local std::vector<fs::path> chosenFolders;
+thread_local std::vector<std::shared_ptr<const fs::path>> chosenFolders;
 } // namespace
 
 ChosenFolders::ChosenFolders(std::vector<fs::path> folders) : m_folders(std::move(folders))
@@ -22,16 +22,19 @@ ChosenFolders::ChosenFolders(std::vector<fs::path> folders) : m_folders(std::mov
     for (auto& folder : m_folders)
     {
         folder = chosen::NormalPath(folder);
-        chosenFolders.push_back(folder);
+        chosenFolders.push_back(std::make_shared<const fs::path>(folder));
     }
 }
 
 ChosenFolders::~ChosenFolders()
 {
+    const auto named = [](const fs::path& folder) {
+        return [&folder](const std::shared_ptr<const fs::path>& chosen) { return *chosen == folder; };
+    };
     for (const auto& folder : m_folders)
     {
-        chosenFolders.erase(std::find(chosenFolders.begin(), chosenFolders.end(), folder));
-        if (std::find(chosenFolders.begin(), chosenFolders.end(), folder) == chosenFolders.end())
+        chosenFolders.erase(std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)));
+        if (std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)) == chosenFolders.end())
             chosen::ForgetOpenFolders(folder);
     }
 }
@@ -53,9 +56,103 @@ fs::path NormalPath(const fs::path& path)
 
 fs::path PathBelow::Prefix(std::size_t count) const
 {
-    fs::path prefix = folder;
+    fs::path prefix = *folder;
     for (std::size_t name = 0; name < count; ++name)
         prefix /= names[name];
+    return prefix;
+}
+
+namespace
+{
+using Text = fs::path::string_type;
+constexpr fs::path::value_type Separator = fs::path::preferred_separator;
+
+bool EndsInSeparator(const Text& text)
+{
+    return !text.empty() && text.back() == Separator;
+}
+
+// Where the names of an absolute path begin after its root ("/", "C:\"),
+// 0 for a path with none; npos for a root that is spelled otherwise.
+std::size_t NamesStart(const Text& text)
+{
+#ifdef _WIN32
+    if (text.size() >= 3 && text[1] == L':' && text[2] == Separator)
+        return 3;
+    return !text.empty() && (text[0] == Separator || text[0] == L'/') ? Text::npos : 0;
+#else
+    return !text.empty() && text[0] == Separator ? text.find_first_not_of(Separator) == 1 ? 1 : Text::npos : 0;
+#endif
+}
+
+// Whether text is spelled as NormalPath spells it, which most paths the
+// engine makes are: names between single separators of the system's own
+// kind, none of them empty, "." or "..".
+bool IsNormalText(const Text& text)
+{
+    std::size_t start = NamesStart(text);
+    if (start == Text::npos || start == text.size())
+        return false;
+    for (;;)
+    {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != Separator)
+        {
+#ifdef _WIN32
+            if (text[end] == L'/')
+                return false;
+#endif
+            ++end;
+        }
+        const std::size_t length = end - start;
+        if (length == 0 || (text[start] == '.' && (length == 1 || (length == 2 && text[start + 1] == '.'))))
+            return false;
+        if (end == text.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+// Split for a path already spelled as NormalPath spells it: the chosen
+// folders are compared as text, with no path built on the way.
+std::optional<PathBelow> SplitNormalText(const Text& text)
+{
+    const std::shared_ptr<const fs::path>* innermost = nullptr;
+    for (const auto& folder : chosenFolders)
+    {
+        const Text& prefix = folder->native();
+        if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
+            !(EndsInSeparator(prefix) || text[prefix.size()] == Separator))
+            continue;
+        if (innermost == nullptr || prefix.size() > (*innermost)->native().size())
+            innermost = &folder;
+    }
+    if (innermost == nullptr)
+        return std::nullopt;
+    PathBelow split{*innermost, {}};
+    const Text& folderText = (*innermost)->native();
+    std::size_t start = folderText.size() + (EndsInSeparator(folderText) ? 0 : 1);
+    split.names.reserve(static_cast<std::size_t>(std::count(text.begin() + start, text.end(), Separator)) + 1);
+    for (;;)
+    {
+        const std::size_t end = std::min(text.find(Separator, start), text.size());
+        split.names.emplace_back(text.substr(start, end - start));
+        if (end == text.size())
+            return split;
+        start = end + 1;
+    }
+}
+} // namespace
+
+Text PathBelow::PrefixText(std::size_t count) const
+{
+    Text prefix = folder->native();
+    for (std::size_t name = 0; name < count; ++name)
+    {
+        if (!EndsInSeparator(prefix))
+            prefix += Separator;
+        prefix += names[name].native();
+    }
     return prefix;
 }
 
@@ -63,13 +160,18 @@ std::optional<PathBelow> Split(const fs::path& path)
 {
     if (chosenFolders.empty())
         return std::nullopt;
+    // A path that matches no folder as text is compared by its names, as
+    // the folders' own spelling may differ (a drive letter's case).
+    if (IsNormalText(path.native()))
+        if (auto split = SplitNormalText(path.native()))
+            return split;
     const fs::path normal = NormalPath(path);
     std::optional<PathBelow> innermost;
     for (const auto& folder : chosenFolders)
     {
         auto part = normal.begin();
         bool below = true;
-        for (auto folderPart = folder.begin(); below && folderPart != folder.end(); ++folderPart, ++part)
+        for (auto folderPart = folder->begin(); below && folderPart != folder->end(); ++folderPart, ++part)
             below = part != normal.end() && *part == *folderPart;
         if (!below || part == normal.end())
             continue;

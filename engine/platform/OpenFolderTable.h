@@ -22,10 +22,12 @@ template <typename Handle> class OpenFolderTable
 public:
     explicit OpenFolderTable(std::size_t mostOpen) : m_mostOpen(mostOpen) {}
 
-    // The open folder at path, or null; finding it counts as a use.
-    std::shared_ptr<const Handle> Find(const std::filesystem::path& path)
+    // The open folder at path (its text as NormalPath spells it), or null;
+    // finding it counts as a use.
+    std::shared_ptr<const Handle> Find(const std::filesystem::path& path) { return Find(path.native()); }
+    std::shared_ptr<const Handle> Find(const typename std::filesystem::path::string_type& path)
     {
-        const auto found = m_folders.find(path.native());
+        const auto found = m_folders.find(path);
         if (found == m_folders.end())
             return nullptr;
         found->second.lastUse = ++m_uses;
@@ -96,6 +98,9 @@ std::shared_ptr<const Handle> OpenFolderBelow(OpenFolderTable<Handle>& table, co
                                               std::size_t count, const OpenChosen& openChosen,
                                               const OpenChild& openChild)
 {
+    // Most often the folder itself is open: found without a path being built.
+    if (std::shared_ptr<const Handle> open = table.Find(below.PrefixText(count)))
+        return open;
     std::filesystem::path reached = below.Prefix(count);
     std::size_t depth = count;
     std::shared_ptr<const Handle> folder = table.Find(reached);

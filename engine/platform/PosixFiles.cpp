@@ -337,7 +337,7 @@ bool FileSystem::CreateFolders(const fs::path& path) const
     const auto below = chosen::Split(path);
     if (!below)
         return fs::create_directories(path);
-    bool created = fs::create_directories(below->folder); // the user's choice, reached as its path leads
+    bool created = fs::create_directories(*below->folder); // the user's choice, reached as its path leads
     // Every folder on the way, once it is made, is opened as a folder, not a link.
     OpenFolderBelow(*below, below->names.size(), "create", path, &created);
     return created;

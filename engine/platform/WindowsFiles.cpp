@@ -541,7 +541,7 @@ bool FileSystem::CreateFolders(const fs::path& path) const
     const auto below = chosen::Split(path);
     if (!below)
         return fs::create_directories(path);
-    bool created = fs::create_directories(below->folder); // the user's choice, reached as its path leads
+    bool created = fs::create_directories(*below->folder); // the user's choice, reached as its path leads
     OpenFolderBelow(*below, below->names.size(), "create", path, &created);
     return created;
 }

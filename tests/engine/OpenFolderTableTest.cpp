@@ -2,6 +2,7 @@
 // reaches a folder through it, over a handle that records which folder it is.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ const fs::path Chosen = platform::chosen::NormalPath(fs::path("/chosen") / "mods
 // The names of a chain of count folders named "d" below the chosen folder.
 PathBelow Chain(std::size_t count)
 {
-    PathBelow below{Chosen, {}};
+    PathBelow below{std::make_shared<const fs::path>(Chosen), {}};
     for (std::size_t name = 0; name < count; ++name)
         below.names.emplace_back("d");
     return below;
