@@ -1,6 +1,8 @@
 #include "Translations.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include <wx/arrstr.h>
 #include <wx/translation.h>
@@ -19,8 +21,11 @@ public:
         if (const EmbeddedCatalogue* const catalogue =
                 FindEmbeddedCatalogue(domain.utf8_string(), language.utf8_string()))
         {
-            const auto data = wxScopedCharBuffer::CreateNonOwned(reinterpret_cast<const char*>(catalogue->data),
-                                                                 catalogue->size);
+            const std::string file = CatalogueFile(*catalogue);
+            if (file.empty())
+                return nullptr;
+            wxCharBuffer data(file.size());
+            std::copy(file.begin(), file.end(), data.data());
             return wxMsgCatalog::CreateFromData(data, domain);
         }
         return m_files.LoadCatalog(domain, language);

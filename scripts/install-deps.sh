@@ -16,6 +16,7 @@ packages=(
   clang-14 libclang-rt-14-dev  # libFuzzer with the address and undefined-behaviour sanitizers
   nsis  # the installer the Windows copy benchmark is measured against
   gettext  # xgettext and msgfmt: the template and the catalogues built into the program
+  zlib1g-dev libz-mingw-w64-dev  # the catalogues are built in compressed (the build machine's zlib and the Windows one)
   wx3.2-i18n  # the toolkit's own words in the system's catalogue, for the Linux program
   fonts-noto-cjk  # Japanese, Korean and Chinese letters in the windows on Linux and under Wine
 )

@@ -4,6 +4,10 @@
 # cached wxWidgets for MSW, and a short text on how to use it. The mod's own
 # files (and the demo payload) are not part of it.
 #
+# Ends with a size report: the stripped program, the catalogues built into
+# it, and the archive, against their aims (KLEM_MAX_PROGRAM_BYTES,
+# KLEM_MAX_ARCHIVE_BYTES: 7 MB and 2.7 MB); the status is 1 when one is over.
+#
 # Environment:
 #   KLEM_PACKAGE_BUILD_DIR  build folder (default build/windows-package)
 #   KLEM_CROSS_CACHE        where the wxWidgets build is cached
@@ -36,6 +40,26 @@ sed 's/$/\r/' "$root/resources/HowToUse.txt" > "$staging/How to use.txt"
 # folder is made here.
 mkdir -p "$(dirname "$archive")"
 rm -f "$archive"
-(cd "$staging" && zip -q -X "$archive" KLEMInstaller.exe "How to use.txt")
-ls -l "$archive"
+(cd "$staging" && zip -q -X -9 "$archive" KLEMInstaller.exe "How to use.txt")
+
+# The size report.
+max_program=${KLEM_MAX_PROGRAM_BYTES:-7000000}
+max_archive=${KLEM_MAX_ARCHIVE_BYTES:-2700000}
+program_bytes=$(stat -c %s "$staging/KLEMInstaller.exe")
+archive_bytes=$(stat -c %s "$archive")
+# The packed catalogues: the byte arrays of the generated sources.
+catalogue_bytes=$(cat "$build"/app/catalogues/Catalogues_*.cpp |
+  sed -n 's/^const unsigned char [A-Za-z0-9_]*\[\([0-9]*\)\].*/\1/p' | awk '{ sum += $1 } END { print sum + 0 }')
+over=0
+size_line() { # <what> <bytes> [aim]
+  local verdict=""
+  if [ -n "${3:-}" ]; then
+    if [ "$2" -le "$3" ]; then verdict="  (aim: at most $3) ok"; else verdict="  (aim: at most $3) OVER"; over=1; fi
+  fi
+  printf 'package-windows: %-30s %9d bytes%s\n' "$1" "$2" "$verdict"
+}
+size_line "KLEMInstaller.exe, stripped" "$program_bytes" "$max_program"
+size_line "  of it, packed catalogues" "$catalogue_bytes"
+size_line "$(basename "$archive")" "$archive_bytes" "$max_archive"
 echo "$archive"
+exit "$over"

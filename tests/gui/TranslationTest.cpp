@@ -242,6 +242,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "Pronto para desinstalar?", "Sim", "Não", "< &Voltar", "&Próximo >", "Cance&lar"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
+// The toolkit's words on the wizards read every language whose catalogue of
+// them the system has: on Windows every language, from the catalogues built
+// in. Each language's own texts are in LanguageTest above.
+TEST(ToolkitWords, WizardButtonsReadEveryLanguage)
+{
+    for (const std::string& language : ShownLanguages())
+    {
+        if (language == SourceLanguage)
+            continue;
+        const ShownLanguage shown(language);
+        const bool loaded =
+            wxTranslations::Get()->IsLoaded("wxstd") || wxTranslations::Get()->IsLoaded("wxstd-3.2");
+#ifdef _WIN32
+        EXPECT_TRUE(loaded) << language << ": no toolkit catalogue";
+#endif
+        if (!loaded)
+        {
+            std::cout << "no toolkit catalogue for " << language << " on this system\n";
+            continue;
+        }
+        const Built<InstallWizardControls> installWizard;
+        EXPECT_NE(ButtonLabel(installWizard.wizard, wxID_BACKWARD), English.toolkitBack) << language;
+        EXPECT_NE(ButtonLabel(installWizard.wizard, wxID_FORWARD), English.toolkitNext) << language;
+        // The last page's Next.
+        EXPECT_NE(Utf8(wxGetTranslation("&Finish")), "&Finish") << language;
+    }
+}
+
 // The system's language chooses, as the program does when it starts: a
 // language the installer does not ship reads English.
 TEST(SystemLanguage, ChoosesTheWindowsLanguage)
