@@ -6,6 +6,7 @@
 
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "StagedCopies.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 
@@ -204,6 +205,7 @@ struct Entry
     bool destinationMissing = false; // its folder did not exist when the copy of the folder began
     bool belowLink = false;          // a folder on the way to it from the outermost entry is a link
     bool staged = false;             // written into a folder being built under a name of its own
+    StagedCopies* copies = nullptr;  // for a staged entry: who copies its files
 };
 
 // Where a copy of a whole folder is built (stagingFolder, else beside its
@@ -243,12 +245,17 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
     {
         const bool throughLink = entry.belowLink || IsLink(source);
         bool stagedExists = false; // the first child makes it, or raises
-        for (const auto& child : System().FolderListing(source))
         {
-            const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink, true};
-            CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name, childEntry,
-                           flags, logger, open, stagingFolder);
-            stagedExists = true;
+            StagedCopies copies; // its threads end before the folder is renamed
+            for (const auto& child : System().FolderListing(source))
+            {
+                const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink, true,
+                                       &copies};
+                CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name,
+                               childEntry, flags, logger, open, stagingFolder);
+                stagedExists = true;
+            }
+            copies.Finish();
         }
         open.pop_back();
         if (!stagedExists || System().KindOf(staging.staged) != platform::EntryKind::Directory)
@@ -321,7 +328,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     if (!directory)
     {
         if (entry.staged)
-            CopyIntoStagedFolder(source, target, destination);
+            entry.copies->Add(source, target, destination);
         else
             ReplaceFile(source, destination, found, simulate, logger);
         return;
@@ -343,7 +350,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     for (const auto& child : System().FolderListing(source))
     {
         const Entry childEntry{CopiedAsFolder(source, child), destinationExists, false, destinationWasMissing,
-                               throughLink,          entry.staged};
+                               throughLink,          entry.staged,      entry.copies};
         CopyPathWithin(source / child.name, destination / child.name, target / child.name, childEntry, flags, logger,
                        open, stagingFolder);
         destinationExists = true; // the child made it, or raised

@@ -32,4 +32,7 @@ std::optional<PathBelow> Split(const std::filesystem::path& path);
 // Closes whatever this thread keeps open for the folder at path and below it;
 // each system's file-system operations define it.
 void ForgetOpenFolders(const std::filesystem::path& path);
+
+// Sets how many folders this thread keeps open at most; defined as above.
+void KeepOpenFoldersAtMost(std::size_t count);
 } // namespace platform::chosen

@@ -39,6 +39,19 @@ ChosenFolders::~ChosenFolders()
     }
 }
 
+std::vector<fs::path> ChosenFolders::OfThisThread()
+{
+    std::vector<fs::path> folders;
+    for (const auto& folder : chosenFolders)
+        folders.push_back(*folder);
+    return folders;
+}
+
+void ChosenFolders::KeepOpenAtMost(std::size_t count)
+{
+    chosen::KeepOpenFoldersAtMost(count);
+}
+
 LinkOnTheWayError::LinkOnTheWayError(const char* operation, const fs::path& path, const fs::path& link)
     : fs::filesystem_error(operation, path, link, std::make_error_code(std::errc::too_many_symbolic_link_levels)),
       m_reason(Quote(link) + " is a link"),

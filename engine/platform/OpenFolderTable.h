@@ -40,15 +40,15 @@ public:
     {
         auto kept = std::make_shared<const Handle>(std::move(handle));
         m_folders[path.native()] = Folder{kept, ++m_uses};
-        while (m_folders.size() > m_mostOpen)
-        {
-            auto oldest = m_folders.begin();
-            for (auto folder = m_folders.begin(); folder != m_folders.end(); ++folder)
-                if (folder->second.lastUse < oldest->second.lastUse)
-                    oldest = folder;
-            m_folders.erase(oldest);
-        }
+        Trim();
         return kept;
+    }
+
+    // Keeps at most mostOpen folders from now on.
+    void Limit(std::size_t mostOpen)
+    {
+        m_mostOpen = mostOpen;
+        Trim();
     }
 
     // Lets go of the folder at path and every folder below it.
@@ -68,6 +68,19 @@ public:
     std::size_t Size() const { return m_folders.size(); }
 
 private:
+    // Lets go of the folders used least recently beyond the bound.
+    void Trim()
+    {
+        while (m_folders.size() > m_mostOpen)
+        {
+            auto oldest = m_folders.begin();
+            for (auto folder = m_folders.begin(); folder != m_folders.end(); ++folder)
+                if (folder->second.lastUse < oldest->second.lastUse)
+                    oldest = folder;
+            m_folders.erase(oldest);
+        }
+    }
+
     using Char = std::filesystem::path::value_type;
     static constexpr Char Separator = std::filesystem::path::preferred_separator;
 
@@ -83,7 +96,7 @@ private:
         std::uint64_t lastUse = 0;
     };
 
-    const std::size_t m_mostOpen;
+    std::size_t m_mostOpen;
     std::uint64_t m_uses = 0;
     std::map<typename std::filesystem::path::string_type, Folder> m_folders;
 };

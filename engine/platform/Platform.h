@@ -373,6 +373,14 @@ public:
     ChosenFolders(const ChosenFolders&) = delete;
     ChosenFolders& operator=(const ChosenFolders&) = delete;
 
+    // The folders chosen for this thread, for a thread that works for it.
+    static std::vector<std::filesystem::path> OfThisThread();
+
+    // Lets this thread keep at most count folders open below them (a thread
+    // that works for another keeps few, so the descriptors of the process
+    // stay few).
+    static void KeepOpenAtMost(std::size_t count);
+
 private:
     std::vector<std::filesystem::path> m_folders;
 };

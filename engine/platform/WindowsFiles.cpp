@@ -845,6 +845,11 @@ void ForgetOpenFolders(const fs::path& path)
 {
     openFolders.ForgetFolderAndBelow(path);
 }
+
+void KeepOpenFoldersAtMost(std::size_t count)
+{
+    openFolders.Limit(count);
+}
 } // namespace chosen
 
 } // namespace platform

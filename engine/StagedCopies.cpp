@@ -1,0 +1,101 @@
+#include "StagedCopies.h"
+
+#include <utility>
+
+#include "platform/FileReplacement.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Two copies under way keep the machine's two cores (and Wine's server)
+// busy; more only wait for one another.
+constexpr std::size_t CopyThreads = 2;
+// Copies handed over but not begun: the log runs at most this far ahead.
+constexpr std::size_t MostWaiting = 32;
+// Each thread reaches the folders it writes in from its own open ones.
+constexpr std::size_t FoldersOpenPerThread = 8;
+} // namespace
+
+StagedCopies::StagedCopies()
+{
+    const std::vector<fs::path> chosen = platform::ChosenFolders::OfThisThread();
+    for (std::size_t thread = 0; thread < CopyThreads; ++thread)
+        m_threads.emplace_back([this, chosen] { Work(chosen); });
+}
+
+StagedCopies::~StagedCopies()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+        m_waiting.clear();
+    }
+    m_changed.notify_all();
+    for (auto& thread : m_threads)
+        thread.join();
+}
+
+void StagedCopies::RaiseFailure()
+{
+    std::rethrow_exception(m_failure);
+}
+
+void StagedCopies::Add(fs::path source, fs::path newFile, fs::path shownAs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_failure || m_waiting.size() < MostWaiting; });
+    if (m_failure)
+        RaiseFailure();
+    m_waiting.push_back({std::move(source), std::move(newFile), std::move(shownAs)});
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void StagedCopies::Finish()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_failure || (m_waiting.empty() && m_busy == 0); });
+    if (m_failure)
+    {
+        m_waiting.clear();
+        m_changed.wait(lock, [&] { return m_busy == 0; });
+        RaiseFailure();
+    }
+}
+
+void StagedCopies::Work(const std::vector<fs::path>& chosen)
+{
+    const platform::ChosenFolders folders(chosen);
+    platform::ChosenFolders::KeepOpenAtMost(FoldersOpenPerThread);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_changed.wait(lock, [&] { return m_closing || !m_waiting.empty(); });
+        if (m_waiting.empty())
+            return; // closing
+        const Copy copy = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_busy;
+        lock.unlock();
+        m_changed.notify_all(); // room for one more
+        std::exception_ptr failure;
+        try
+        {
+            CopyIntoStagedFolder(copy.source, copy.newFile, copy.shownAs);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        --m_busy;
+        if (failure && !m_failure)
+        {
+            m_failure = failure;
+            m_waiting.clear();
+        }
+        m_changed.notify_all();
+    }
+}
