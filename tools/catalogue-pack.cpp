@@ -40,16 +40,8 @@ std::string ReadFile(const std::string& path)
 
 void WriteFileIfChanged(const std::string& path, const std::string& content)
 {
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in)
-        {
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            if (bytes.str() == content)
-                return;
-        }
-    }
+    if (std::ifstream(path, std::ios::binary) && ReadFile(path) == content)
+        return;
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
