@@ -35,4 +35,10 @@ void ForgetOpenFolders(const std::filesystem::path& path);
 
 // Sets how many folders this thread keeps open at most; defined as above.
 void KeepOpenFoldersAtMost(std::size_t count);
+
+// Makes this thread's table of open folders, which lives as long as what
+// this returns; defined as above. Storage of a thread holds only a pointer
+// to it: objects with destructors there are destroyed out of order when a
+// thread ends, in programs built with mingw-w64.
+std::shared_ptr<void> MakeOpenFoldersOfThisThread();
 } // namespace platform::chosen

@@ -11,18 +11,38 @@ namespace fs = std::filesystem;
 
 namespace platform
 {
+struct ChosenOnThisThread
+{
+    std::vector<std::shared_ptr<const fs::path>> folders; // in the order they were given
+    std::shared_ptr<void> openFolders;
+};
+
 namespace
 {
-// The chosen folders of this thread, in the order they were given.
-thread_local std::vector<std::shared_ptr<const fs::path>> chosenFolders;
+// Kept by the first ChosenFolders object of the thread (see
+// MakeOpenFoldersOfThisThread for why only a pointer).
+thread_local ChosenOnThisThread* thisThread = nullptr;
+
+const std::vector<std::shared_ptr<const fs::path>> noFolders;
+
+const std::vector<std::shared_ptr<const fs::path>>& ChosenOfThisThread()
+{
+    return thisThread != nullptr ? thisThread->folders : noFolders;
+}
 } // namespace
 
 ChosenFolders::ChosenFolders(std::vector<fs::path> folders) : m_folders(std::move(folders))
 {
+    if (thisThread == nullptr)
+    {
+        m_thread = std::make_unique<ChosenOnThisThread>();
+        m_thread->openFolders = chosen::MakeOpenFoldersOfThisThread();
+        thisThread = m_thread.get();
+    }
     for (auto& folder : m_folders)
     {
         folder = chosen::NormalPath(folder);
-        chosenFolders.push_back(std::make_shared<const fs::path>(folder));
+        thisThread->folders.push_back(std::make_shared<const fs::path>(folder));
     }
 }
 
@@ -31,18 +51,21 @@ ChosenFolders::~ChosenFolders()
     const auto named = [](const fs::path& folder) {
         return [&folder](const std::shared_ptr<const fs::path>& chosen) { return *chosen == folder; };
     };
+    auto& chosenFolders = thisThread->folders;
     for (const auto& folder : m_folders)
     {
         chosenFolders.erase(std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)));
         if (std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)) == chosenFolders.end())
             chosen::ForgetOpenFolders(folder);
     }
+    if (m_thread)
+        thisThread = nullptr; // the table of open folders goes with it
 }
 
 std::vector<fs::path> ChosenFolders::OfThisThread()
 {
     std::vector<fs::path> folders;
-    for (const auto& folder : chosenFolders)
+    for (const auto& folder : ChosenOfThisThread())
         folders.push_back(*folder);
     return folders;
 }
@@ -131,7 +154,7 @@ bool IsNormalText(const Text& text)
 std::optional<PathBelow> SplitNormalText(const Text& text)
 {
     const std::shared_ptr<const fs::path>* innermost = nullptr;
-    for (const auto& folder : chosenFolders)
+    for (const auto& folder : ChosenOfThisThread())
     {
         const Text& prefix = folder->native();
         if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
@@ -171,6 +194,7 @@ Text PathBelow::PrefixText(std::size_t count) const
 
 std::optional<PathBelow> Split(const fs::path& path)
 {
+    const auto& chosenFolders = ChosenOfThisThread();
     if (chosenFolders.empty())
         return std::nullopt;
     // A path that matches no folder as text is compared by its names, as

@@ -383,6 +383,9 @@ public:
 
 private:
     std::vector<std::filesystem::path> m_folders;
+    // What the first object on a thread keeps for the thread's operations
+    // while it lives (the folders, the ones open below them).
+    std::unique_ptr<struct ChosenOnThisThread> m_thread;
 };
 
 // An operation below a chosen folder that found a link where a folder on the

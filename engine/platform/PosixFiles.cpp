@@ -36,7 +36,9 @@ using posix::Descriptor;
 // themselves); see ChosenFolders. The bound keeps the descriptors few however
 // deep the folders go.
 constexpr std::size_t MostOpenFolders = 64;
-thread_local chosen::OpenFolderTable<Descriptor> openFolders(MostOpenFolders);
+using OpenFolders = chosen::OpenFolderTable<Descriptor>;
+// This thread's, while it has chosen folders (MakeOpenFoldersOfThisThread).
+thread_local OpenFolders* openFolders = nullptr;
 
 bool IsLinkIn(int folder, const fs::path& name)
 {
@@ -76,7 +78,7 @@ std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below
         }
         return opened;
     };
-    return chosen::OpenFolderBelow(openFolders, below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(*openFolders, below, count, openChosen, openChild);
 }
 
 // An entry as the calls ending in "at" take it: the folder that holds it and
@@ -496,12 +498,26 @@ namespace chosen
 {
 void ForgetOpenFolders(const fs::path& path)
 {
-    openFolders.ForgetFolderAndBelow(path);
+    if (openFolders != nullptr)
+        openFolders->ForgetFolderAndBelow(path);
 }
 
 void KeepOpenFoldersAtMost(std::size_t count)
 {
-    openFolders.Limit(count);
+    if (openFolders != nullptr)
+        openFolders->Limit(count);
+}
+
+std::shared_ptr<void> MakeOpenFoldersOfThisThread()
+{
+    auto table = std::make_shared<OpenFolders>(MostOpenFolders);
+    openFolders = table.get();
+    // Nothing of the thread points at the table once it goes.
+    return std::shared_ptr<void>(nullptr, [table](void*) mutable {
+        if (openFolders == table.get())
+            openFolders = nullptr;
+        table.reset();
+    });
 }
 } // namespace chosen
 

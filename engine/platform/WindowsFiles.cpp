@@ -274,7 +274,9 @@ bool SameFile(const OwnedHandle& first, const OwnedHandle& second)
 // themselves); see ChosenFolders. The bound keeps the handles few however deep
 // the folders go.
 constexpr std::size_t MostOpenFolders = 64;
-thread_local chosen::OpenFolderTable<OwnedHandle> openFolders(MostOpenFolders);
+using OpenFolders = chosen::OpenFolderTable<OwnedHandle>;
+// This thread's, while it has chosen folders (MakeOpenFoldersOfThisThread).
+thread_local OpenFolders* openFolders = nullptr;
 const ACCESS_MASK FolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 
 // The folder name in parent, open as the reparse point itself (itself) but no
@@ -340,7 +342,7 @@ std::shared_ptr<const OwnedHandle> OpenFolderBelow(const chosen::PathBelow& belo
     const auto openChild = [&](const OwnedHandle& parent, const fs::path& name, const fs::path& reached) {
         return OpenChildFolder(parent.get(), name, reached, created != nullptr, created, operation, path);
     };
-    return chosen::OpenFolderBelow(openFolders, below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(*openFolders, below, count, openChosen, openChild);
 }
 
 // An entry as the native calls take it: the open folder that holds it and its
@@ -843,12 +845,26 @@ namespace chosen
 {
 void ForgetOpenFolders(const fs::path& path)
 {
-    openFolders.ForgetFolderAndBelow(path);
+    if (openFolders != nullptr)
+        openFolders->ForgetFolderAndBelow(path);
 }
 
 void KeepOpenFoldersAtMost(std::size_t count)
 {
-    openFolders.Limit(count);
+    if (openFolders != nullptr)
+        openFolders->Limit(count);
+}
+
+std::shared_ptr<void> MakeOpenFoldersOfThisThread()
+{
+    auto table = std::make_shared<OpenFolders>(MostOpenFolders);
+    openFolders = table.get();
+    // Nothing of the thread points at the table once it goes.
+    return std::shared_ptr<void>(nullptr, [table](void*) mutable {
+        if (openFolders == table.get())
+            openFolders = nullptr;
+        table.reset();
+    });
 }
 } // namespace chosen
 
