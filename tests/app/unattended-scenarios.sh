@@ -80,8 +80,10 @@ run_scenarios() {
   check "... to its last line" last_line_is "info: Installation complete. Looks like everything worked ok."
   check "... with the mod's DLL beside the game" cmp -s "$mod_dll" "$game/Game/Bin/d3d11.dll"
   check "... and Options.ini edited" grep -q "forcedx9 = 0" "$documents/Options.ini"
-  # The log file holds the same messages without their levels, no final line break.
-  sed 's/^[a-z]*: //' "$work/out" | head -c -1 >"$work/expected.log"
+  # The log file holds the same messages without their levels, no final line
+  # break, and each run of spaces one space as the panel shows it (the build
+  # date of the 1st to the 9th of a month is written "Jan  2 2027").
+  sed 's/^[a-z]*: //; s/[[:blank:]]\+/ /g; s/^ //' "$work/out" | head -c -1 >"$work/expected.log"
   check "... the log file holding the messages as the log panel saves them" \
     cmp -s "$work/expected.log" "$work/install.log"
   if declare -F after_installation >/dev/null; then
