@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h> // setenv
 #include <filesystem>
 #include <string>
 
@@ -121,10 +122,15 @@ double TimeCopy(const fs::path& payload, const fs::path& destination)
 
 int main(int argc, char** argv)
 {
+    // A Wine prefix of the run's own, whose registry the installation sets
+    // the mod's load order in (the machine's own may have none).
+    const TempDir temp;
+    WriteFile(temp / "prefix" / "user.reg",
+              "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
+    setenv("WINEPREFIX", (temp / "prefix").c_str(), 1);
     const ToolkitSession toolkit(argc, argv);
     if (!toolkit.Started())
         return 2;
-    const TempDir temp;
     const fs::path payload = temp / "payload";
     WritePayload(payload);
     fs::current_path(payload); // the installer takes its payload from the working directory

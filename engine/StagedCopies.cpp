@@ -32,7 +32,7 @@ StagedCopies::~StagedCopies()
         m_closing = true;
         m_waiting.clear();
     }
-    m_changed.notify_all();
+    m_workArrived.notify_all();
     for (auto& thread : m_threads)
         thread.join();
 }
@@ -42,25 +42,40 @@ void StagedCopies::RaiseFailure()
     std::rethrow_exception(m_failure);
 }
 
+namespace
+{
+// Waits on workDone until done() holds, saying meanwhile that the caller waits.
+template <typename Done>
+void WaitAsCaller(std::unique_lock<std::mutex>& lock, std::condition_variable& workDone, bool& callerWaits,
+                  const Done& done)
+{
+    callerWaits = true;
+    workDone.wait(lock, done);
+    callerWaits = false;
+}
+} // namespace
+
 void StagedCopies::Add(fs::path source, fs::path newFile, fs::path shownAs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_failure || m_waiting.size() < MostWaiting; });
+    WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_failure || m_waiting.size() < MostWaiting; });
     if (m_failure)
         RaiseFailure();
     m_waiting.push_back({std::move(source), std::move(newFile), std::move(shownAs)});
+    const bool wake = m_idleThreads > 0;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake)
+        m_workArrived.notify_one();
 }
 
 void StagedCopies::Finish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_failure || (m_waiting.empty() && m_busy == 0); });
+    WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_failure || (m_waiting.empty() && m_busy == 0); });
     if (m_failure)
     {
         m_waiting.clear();
-        m_changed.wait(lock, [&] { return m_busy == 0; });
+        WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_busy == 0; });
         RaiseFailure();
     }
 }
@@ -72,14 +87,15 @@ void StagedCopies::Work(const std::vector<fs::path>& chosen)
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;)
     {
-        m_changed.wait(lock, [&] { return m_closing || !m_waiting.empty(); });
+        ++m_idleThreads;
+        m_workArrived.wait(lock, [&] { return m_closing || !m_waiting.empty(); });
+        --m_idleThreads;
         if (m_waiting.empty())
             return; // closing
         const Copy copy = std::move(m_waiting.front());
         m_waiting.pop_front();
         ++m_busy;
         lock.unlock();
-        m_changed.notify_all(); // room for one more
         std::exception_ptr failure;
         try
         {
@@ -96,6 +112,7 @@ void StagedCopies::Work(const std::vector<fs::path>& chosen)
             m_failure = failure;
             m_waiting.clear();
         }
-        m_changed.notify_all();
+        if (m_callerWaits) // for room, or for the last copy
+            m_workDone.notify_one();
     }
 }

@@ -43,8 +43,13 @@ private:
     void Work(const std::vector<std::filesystem::path>& chosen);
     void RaiseFailure();
 
+    // Each side is woken only while it waits: under Wine every wake-up is a
+    // request to its server, as an open or a close is.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_workArrived; // for the copying threads
+    std::condition_variable m_workDone;    // for the caller
+    std::size_t m_idleThreads = 0;
+    bool m_callerWaits = false;
     std::deque<Copy> m_waiting;
     std::size_t m_busy = 0;
     bool m_closing = false;

@@ -117,13 +117,14 @@ compare() {
   return "$status"
 }
 
-# The requests of the thread that first opens a file whose name holds marker
-# (Windows path, backslashes doubled as in the trace), one name per line.
+# The requests of the threads that open a file whose name holds marker
+# (Windows path, backslashes doubled as in the trace), one name per line:
+# the installation copies on threads of its own beside the one that walks.
 thread_requests() {
-  local trace=$1 marker=$2 thread
-  thread=$(grep -F "name=L\"\\\\??\\\\$marker" "$trace" | grep -m1 -o '^[0-9a-f]*' || true)
-  [ -n "$thread" ] || { log "no request names $marker in $trace"; exit 2; }
-  grep -P "^$thread: [a-z_0-9]+\((?!\) = )" "$trace" | sed -E 's/^[0-9a-f]+: ([a-z_0-9]+)\(.*/\1/'
+  local trace=$1 marker=$2 threads
+  threads=$(grep -F "name=L\"\\\\??\\\\$marker" "$trace" | grep -o '^[0-9a-f]*' | sort -u | paste -sd'|' || true)
+  [ -n "$threads" ] || { log "no request names $marker in $trace"; exit 2; }
+  grep -P "^($threads): [a-z_0-9]+\((?!\) = )" "$trace" | sed -E 's/^[0-9a-f]+: ([a-z_0-9]+)\(.*/\1/'
 }
 
 # Traces a program with the server's request log (the server is restarted so
