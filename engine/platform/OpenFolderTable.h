@@ -101,6 +101,21 @@ private:
     std::map<typename std::filesystem::path::string_type, Folder> m_folders;
 };
 
+// Makes a table for this thread and points threadTable (in the thread's
+// storage) at it while what this returns lives (MakeOpenFoldersOfThisThread).
+template <typename Handle>
+std::shared_ptr<void> MakeTableOfThisThread(OpenFolderTable<Handle>*& threadTable, std::size_t mostOpen)
+{
+    auto table = std::make_shared<OpenFolderTable<Handle>>(mostOpen);
+    threadTable = table.get();
+    // Nothing of the thread points at the table once it goes.
+    return std::shared_ptr<void>(nullptr, [&threadTable, table](void*) mutable {
+        if (threadTable == table.get())
+            threadTable = nullptr;
+        table.reset();
+    });
+}
+
 // The folder at below.Prefix(count), open: found in table, or reached from the
 // deepest folder on its way that is open there, each folder after it opened by
 // openChild(parent, name, path) relative to the one above (the chosen folder

@@ -857,14 +857,7 @@ void KeepOpenFoldersAtMost(std::size_t count)
 
 std::shared_ptr<void> MakeOpenFoldersOfThisThread()
 {
-    auto table = std::make_shared<OpenFolders>(MostOpenFolders);
-    openFolders = table.get();
-    // Nothing of the thread points at the table once it goes.
-    return std::shared_ptr<void>(nullptr, [table](void*) mutable {
-        if (openFolders == table.get())
-            openFolders = nullptr;
-        table.reset();
-    });
+    return MakeTableOfThisThread(openFolders, MostOpenFolders);
 }
 } // namespace chosen
 
