@@ -14,6 +14,9 @@ namespace
 constexpr std::size_t CopyThreads = 2;
 // Copies handed over but not begun: the log runs at most this far ahead.
 constexpr std::size_t MostWaiting = 32;
+// An idle thread is woken once this many copies wait (or at the end): a
+// thread woken for each copy would cost a wake-up for each.
+constexpr std::size_t WakeWhenWaiting = 4;
 // Each thread reaches the folders it writes in from its own open ones.
 constexpr std::size_t FoldersOpenPerThread = 8;
 } // namespace
@@ -62,7 +65,7 @@ void StagedCopies::Add(fs::path source, fs::path newFile, fs::path shownAs)
     if (m_failure)
         RaiseFailure();
     m_waiting.push_back({std::move(source), std::move(newFile), std::move(shownAs)});
-    const bool wake = m_idleThreads > 0;
+    const bool wake = m_idleThreads > 0 && m_waiting.size() >= WakeWhenWaiting;
     lock.unlock();
     if (wake)
         m_workArrived.notify_one();
@@ -71,6 +74,8 @@ void StagedCopies::Add(fs::path source, fs::path newFile, fs::path shownAs)
 void StagedCopies::Finish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_idleThreads > 0 && !m_waiting.empty())
+        m_workArrived.notify_all(); // the last few, fewer than wake a thread
     WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_failure || (m_waiting.empty() && m_busy == 0); });
     if (m_failure)
     {

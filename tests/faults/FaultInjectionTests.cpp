@@ -220,11 +220,18 @@ TEST(FullDisk, TheOldModFolderStaysWholeInModsAndNothingIsLeftAside)
     if (run.status == 77)
         GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
 
-    EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" +
-                              (disk / "docs" / "Mods" / "KLEM Mod" / "scripts" / "large.ts4script").string() +
-                              "\": No space left on device\n"),
-              std::string::npos)
-        << run.output;
+    // The files are copied two at a time: the one that finds the disk full
+    // is any of the new folder's.
+    const std::string failed = "error: Installer failed!: Unable to write \"";
+    const std::size_t line = run.output.find(failed);
+    ASSERT_NE(line, std::string::npos) << run.output;
+    const std::size_t start = line + failed.size();
+    const std::string reason = run.output.substr(start, run.output.find('\n', start) - start);
+    const std::string modFolder = (disk / "docs" / "Mods" / "KLEM Mod").string() + "/";
+    const std::string full = "\": No space left on device";
+    EXPECT_EQ(reason.compare(0, modFolder.size(), modFolder), 0) << reason;
+    EXPECT_TRUE(reason.size() > full.size() && reason.compare(reason.size() - full.size(), full.size(), full) == 0)
+        << reason;
     EXPECT_EQ(Snapshot(out / "docs" / "Mods"), Prefixed("KLEM Mod", WithFolders(OldModFolder)));
     EXPECT_EQ(FilesNamed(out, ".klem-new"), std::vector<std::string>{});
 }
