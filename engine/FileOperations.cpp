@@ -204,8 +204,9 @@ struct Entry
     bool outermost = true;
     bool destinationMissing = false; // its folder did not exist when the copy of the folder began
     bool belowLink = false;          // a folder on the way to it from the outermost entry is a link
-    bool staged = false;             // written into a folder being built under a name of its own
-    StagedCopies* copies = nullptr;  // for a staged entry: who copies its files
+    // Set where the entry is written into a folder being built under a name
+    // of its own: who copies its files.
+    StagedCopies* copies = nullptr;
 };
 
 // Where a copy of a whole folder is built (stagingFolder, else beside its
@@ -249,7 +250,7 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
             StagedCopies copies; // its threads end before the folder is renamed
             for (const auto& child : System().FolderListing(source))
             {
-                const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink, true,
+                const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink,
                                        &copies};
                 CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name,
                                childEntry, flags, logger, open, stagingFolder);
@@ -258,7 +259,7 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
             copies.Finish();
         }
         open.pop_back();
-        if (!stagedExists || System().KindOf(staging.staged) != platform::EntryKind::Directory)
+        if (System().KindOf(staging.staged) != platform::EntryKind::Directory)
         {
             // An empty payload folder makes nothing, as a copy in place does.
             if (found.kind == platform::EntryKind::Directory)
@@ -327,7 +328,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : fs::is_directory(fs::status(source));
     if (!directory)
     {
-        if (entry.staged)
+        if (entry.copies != nullptr)
             entry.copies->Add(source, target, destination);
         else
             ReplaceFile(source, destination, found, simulate, logger);
@@ -350,7 +351,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     for (const auto& child : System().FolderListing(source))
     {
         const Entry childEntry{CopiedAsFolder(source, child), destinationExists, false, destinationWasMissing,
-                               throughLink,          entry.staged,      entry.copies};
+                               throughLink, entry.copies};
         CopyPathWithin(source / child.name, destination / child.name, target / child.name, childEntry, flags, logger,
                        open, stagingFolder);
         destinationExists = true; // the child made it, or raised

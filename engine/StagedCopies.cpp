@@ -40,11 +40,6 @@ StagedCopies::~StagedCopies()
         thread.join();
 }
 
-void StagedCopies::RaiseFailure()
-{
-    std::rethrow_exception(m_failure);
-}
-
 namespace
 {
 // Waits on workDone until done() holds, saying meanwhile that the caller waits.
@@ -63,7 +58,7 @@ void StagedCopies::Add(fs::path source, fs::path newFile, fs::path shownAs)
     std::unique_lock<std::mutex> lock(m_mutex);
     WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_failure || m_waiting.size() < MostWaiting; });
     if (m_failure)
-        RaiseFailure();
+        std::rethrow_exception(m_failure);
     m_waiting.push_back({std::move(source), std::move(newFile), std::move(shownAs)});
     const bool wake = m_idleThreads > 0 && m_waiting.size() >= WakeWhenWaiting;
     lock.unlock();
@@ -81,7 +76,7 @@ void StagedCopies::Finish()
     {
         m_waiting.clear();
         WaitAsCaller(lock, m_workDone, m_callerWaits, [&] { return m_busy == 0; });
-        RaiseFailure();
+        std::rethrow_exception(m_failure);
     }
 }
 

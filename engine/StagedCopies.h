@@ -41,7 +41,6 @@ private:
     };
 
     void Work(const std::vector<std::filesystem::path>& chosen);
-    void RaiseFailure();
 
     // Each side is woken only while it waits: under Wine every wake-up is a
     // request to its server, as an open or a close is.

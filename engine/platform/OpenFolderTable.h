@@ -131,7 +131,7 @@ std::shared_ptr<const Handle> OpenFolderBelow(OpenFolderTable<Handle>& table, co
         return open;
     std::filesystem::path reached = below.Prefix(count);
     std::size_t depth = count;
-    std::shared_ptr<const Handle> folder = table.Find(reached);
+    std::shared_ptr<const Handle> folder;
     while (!folder && depth > 0)
     {
         reached = reached.parent_path(); // each name is one component: the parent is the prefix one shorter

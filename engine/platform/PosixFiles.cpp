@@ -473,8 +473,8 @@ std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const f
         return staged;
     if (errno == ENOENT)
     {
-        // Nothing at destination to exchange with (staged was checked by the
-        // open of its folder above): the name is free.
+        // Nothing at destination to exchange with, or no staged folder, which
+        // the rename then says.
         RenameNoReplace(from, to, staged, destination);
         return std::nullopt;
     }

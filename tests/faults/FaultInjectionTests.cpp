@@ -157,6 +157,26 @@ fs::path FastTemporaryFolder()
     return fs::is_directory("/dev/shm", missing) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
                                                                                     : fs::temp_directory_path();
 }
+// An installation with folder (the sandbox's game or documents folder)
+// copied onto a 256 KiB disk of its own, in a mount namespace of its own,
+// with freeBytes left free there; that folder as the installation left it is
+// copied into out afterwards. Status 77: the machine mounts no tmpfs here.
+Outcome InstallOnSmallDisk(const Sandbox& sandbox, const fs::path& folder, int freeBytes, const fs::path& disk,
+                           const fs::path& out)
+{
+    fs::create_directories(disk);
+    fs::create_directories(out);
+    const fs::path onDisk = disk / folder.filename();
+    const fs::path game = folder == sandbox.game ? onDisk : sandbox.game;
+    const fs::path docs = folder == sandbox.docs ? onDisk : sandbox.docs;
+    const std::string script =
+        "mount -t tmpfs -o size=256k tmpfs " + Quoted(disk) + " || exit 77; cp -a " + Quoted(folder) + " " +
+        Quoted(disk) + " && (dd if=/dev/zero of=" + Quoted(disk / "filler") + " bs=4096 2>/dev/null; truncate -s -" +
+        std::to_string(freeBytes) + " " + Quoted(disk / "filler") + ") && cd " + Quoted(sandbox.payload) +
+        " && WINEPREFIX=" + Quoted(sandbox.root / "prefix") + " " + KLEM_ENGINE_RUNNER + " install " + Quoted(game) +
+        " " + Quoted(docs) + "; cp -a " + Quoted(onDisk) + " " + Quoted(out);
+    return RunShell("unshare -m sh -c " + Quoted(script));
+}
 } // namespace
 
 TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
@@ -166,18 +186,10 @@ TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
     const TempDir temp;
     const Sandbox sandbox(temp.path());
     const fs::path disk = temp / "disk", out = temp / "out";
-    fs::create_directories(disk);
-    fs::create_directories(out);
 
     // The disk holds the game with the old DLL and leaves 8 KiB free: less than
     // the new DLL needs.
-    const std::string script =
-        "mount -t tmpfs -o size=256k tmpfs " + Quoted(disk) + " || exit 77; cp -a " + Quoted(sandbox.game) + " " +
-        Quoted(disk) + " && (dd if=/dev/zero of=" + Quoted(disk / "filler") +
-        " bs=4096 2>/dev/null; truncate -s -8192 " + Quoted(disk / "filler") + ") && cd " + Quoted(sandbox.payload) +
-        " && WINEPREFIX=" + Quoted(temp / "prefix") + " " + KLEM_ENGINE_RUNNER + " install " +
-        Quoted(disk / "game") + " " + Quoted(sandbox.docs) + "; cp -a " + Quoted(disk / "game") + " " + Quoted(out);
-    const Outcome run = RunShell("unshare -m sh -c " + Quoted(script));
+    const Outcome run = InstallOnSmallDisk(sandbox, sandbox.game, 8192, disk, out);
     if (run.status == 77)
         GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
 
@@ -204,19 +216,10 @@ TEST(FullDisk, TheOldModFolderStaysWholeInModsAndNothingIsLeftAside)
     const Sandbox sandbox(temp.path());
     WriteFile(sandbox.payload / "KLEM Mod" / "scripts" / "large.ts4script", std::string(64 * 1024, 'l'));
     const fs::path disk = temp / "disk", out = temp / "out";
-    fs::create_directories(disk);
-    fs::create_directories(out);
 
     // The documents folder on a disk with 40 KiB free: the settings fit, the
     // new mod folder does not.
-    const std::string script =
-        "mount -t tmpfs -o size=256k tmpfs " + Quoted(disk) + " || exit 77; cp -a " + Quoted(sandbox.docs) + " " +
-        Quoted(disk) + " && (dd if=/dev/zero of=" + Quoted(disk / "filler") +
-        " bs=4096 2>/dev/null; truncate -s -40960 " + Quoted(disk / "filler") + ") && cd " +
-        Quoted(sandbox.payload) + " && WINEPREFIX=" + Quoted(temp / "prefix") + " " + KLEM_ENGINE_RUNNER +
-        " install " + Quoted(sandbox.game) + " " + Quoted(disk / "docs") + "; cp -a " + Quoted(disk / "docs") + " " +
-        Quoted(out);
-    const Outcome run = RunShell("unshare -m sh -c " + Quoted(script));
+    const Outcome run = InstallOnSmallDisk(sandbox, sandbox.docs, 40960, disk, out);
     if (run.status == 77)
         GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
 
