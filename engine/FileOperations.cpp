@@ -40,10 +40,6 @@ void RemovePathAnnounced(const fs::path& target, FileOpFlags flags, InstallLogge
     RemoveEntry(target, std::nullopt, flags, logger, Removal::AnnounceOnly);
 }
 
-void RemovePathQuietly(const fs::path& target)
-{
-    RemoveEntry(target, std::nullopt, FileOpFlags::None, nullptr, Removal::Quiet);
-}
 
 // For a failure being reported, which matters more than a leftover that the
 // next run removes.
@@ -226,16 +222,16 @@ Staging StagingFor(const fs::path& destination, const fs::path& stagingFolder)
 
 void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
                     const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                    const fs::path& stagingFolder);
+                    const FolderStaging& stagingFolder);
 
 // Copies the folder source whole into its staging folder, then puts it at
 // destination in one rename: destination holds the old folder (or nothing)
 // or the new one, never a part. The log says what the copy in place says.
 void CopyFolderStaged(const fs::path& source, const fs::path& destination, const Destination& found,
                       const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                      const fs::path& stagingFolder)
+                      const FolderStaging& stagingFolder)
 {
-    const Staging staging = StagingFor(destination, stagingFolder);
+    const Staging staging = StagingFor(destination, stagingFolder.folder);
     if (found.kind == platform::EntryKind::Directory)
         RemovePathAnnounced(destination, flags, logger); // removed once the new folder is in its place
     if (!entry.parentExists)
@@ -269,7 +265,12 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
         if (found.kind == platform::EntryKind::Missing)
             System().RenameToFreeName(staging.staged, destination);
         else if (const auto replaced = System().SwapInFolder(staging.staged, destination, staging.aside))
-            RemovePathQuietly(*replaced);
+        {
+            if (stagingFolder.replacedGoesTo.empty())
+                RemovePathQuietly(*replaced);
+            else
+                System().RenameToFreeName(*replaced, stagingFolder.replacedGoesTo);
+        }
     }
     catch (...)
     {
@@ -280,7 +281,7 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
 
 void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
                     const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                    const fs::path& stagingFolder)
+                    const FolderStaging& stagingFolder)
 {
     if (HasFlag(flags, FileOpFlags::Optional) && !Exists(source))
     {
@@ -498,6 +499,11 @@ void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger
     RemoveEntry(target, std::nullopt, flags, logger, Removal::Remove);
 }
 
+void RemovePathQuietly(const fs::path& target)
+{
+    RemoveEntry(target, std::nullopt, FileOpFlags::None, nullptr, Removal::Quiet);
+}
+
 void FinishInterruptedFolderCopy(const fs::path& destination, const fs::path& stagingFolder, InstallLogger* logger)
 {
     const Staging staging = StagingFor(destination, stagingFolder);
@@ -526,7 +532,7 @@ void FinishInterruptedFolderCopy(const fs::path& destination, const fs::path& st
 }
 
 void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger,
-              const fs::path& stagingFolder)
+              const FolderStaging& stagingFolder)
 {
     // A folder copied into a folder of its own would grow while it is read; a
     // source inside a destination that is removed first would be lost.
@@ -541,13 +547,13 @@ void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags f
             throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
     }
     if (!HasFlag(flags, FileOpFlags::Simulate) && IsRealDirectory(source))
-        FinishInterruptedFolderCopy(destination, stagingFolder, logger);
+        FinishInterruptedFolderCopy(destination, stagingFolder.folder, logger);
     OpenDirectories open;
     CopyPathWithin(source, destination, destination, Entry{}, flags, logger, open, stagingFolder);
 }
 
 void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, const FileTableEntry* rows,
-                   std::size_t rowCount, FileOpFlags flags, InstallLogger* logger, const fs::path& stagingFolder)
+                   std::size_t rowCount, FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder)
 {
     for (std::size_t row = 0; row < rowCount; ++row)
     {

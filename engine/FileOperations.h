@@ -41,6 +41,22 @@ void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLog
 // The same, but copies: the file itself stays in place.
 void BackupFileByCopy(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
 void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
+// The same, saying nothing: for what the engine made itself (an undo folder).
+void RemovePathQuietly(const std::filesystem::path& target);
+
+// Where a folder copied whole is built, and what becomes of the folder it
+// replaces: removed, or, for an installation that may still be put back,
+// moved to replacedGoesTo.
+struct FolderStaging
+{
+    FolderStaging(std::filesystem::path folder = {}, std::filesystem::path replacedGoesTo = {})
+        : folder(std::move(folder)), replacedGoesTo(std::move(replacedGoesTo))
+    {
+    }
+
+    std::filesystem::path folder; // empty: beside the destination
+    std::filesystem::path replacedGoesTo;
+};
 // A folder copied where nothing is, or over a folder it replaces
 // (RemoveExisting), is built whole under a name of its own in stagingFolder
 // (by default the destination's folder): "<name>.klem-new", each file written
@@ -50,7 +66,7 @@ void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallL
 // in place says, in the same order. Other copies, and every simulated one,
 // are made in place, each file replaced whole (FileReplacement.h).
 void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
-              FileOpFlags flags, InstallLogger* logger, const std::filesystem::path& stagingFolder = {});
+              FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder = {});
 
 // What a run stopped while it put a folder copy in place left of it in
 // stagingFolder: with destination missing (in between the two renames where
@@ -71,7 +87,7 @@ template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
 
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
                    const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger,
-                   const std::filesystem::path& stagingFolder = {});
+                   const FolderStaging& stagingFolder = {});
 
 // Copies each row's path from below sourceRoot to below destinationRoot, with the
 // row's flags added to flags; the first exception ends the table. A link among a
@@ -80,7 +96,7 @@ void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesyste
 template <std::size_t Rows>
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
                    const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger,
-                   const std::filesystem::path& stagingFolder = {})
+                   const FolderStaging& stagingFolder = {})
 {
     CopyFileTable(sourceRoot, destinationRoot, table.data(), table.size(), flags, logger, stagingFolder);
 }

@@ -1,6 +1,11 @@
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ConfigFiles.h"
 #include "FileOperations.h"
 #include "GameLocations.h"
+#include "InstallJournal.h"
 #include "InstallLogger.h"
 #include "InstallRecordFile.h"
 #include "InstallTables.h"
@@ -26,11 +31,16 @@ fs::path PayloadDirectory()
     return fs::current_path();
 }
 
-void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                    DirectoryValidity& validity, InstallLogger* logger)
+// What a run holds while it installs and, when it fails, puts back.
+struct InstallRun
 {
-    // Below these nothing is followed or named again after a check.
-    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
+    std::optional<engine::InstallRecordFile> record;
+    std::optional<engine::InstallJournal> journal;
+};
+
+void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                    DirectoryValidity& validity, InstallRun& run, InstallLogger* logger)
+{
     LogEngineBuildDate(logger);
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
@@ -38,12 +48,16 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     logger->LogInfo("Testing KLEM DLL...");
     if (!TestLoadLibrary(logger, PayloadDirectory() / ModDllName))
         throw InstallError("Unable to load the KLEM DLL");
-    CheckPayload(PayloadDirectory());
+    std::vector<std::string> documentFiles = CheckPayload(PayloadDirectory());
+    documentFiles.push_back((ModDocumentsFolderName / CompanionSettingsFileName).generic_u8string());
 
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
-    engine::InstallRecordFile record(gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
+    auto& record = run.record.emplace(gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
+    FinishStoppedInstallation(record, gameBin, documentsDirectory, simulate, logger);
+    auto& journal = run.journal.emplace(record, gameBin, documentsDirectory, simulate);
+    journal.SaveGameBinFiles();
     KeepPlayersFiles(PayloadDirectory(), gameBin, record, simulate, logger);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
@@ -51,6 +65,7 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     WarnAboutLaunchOptions(gameDirectory, logger);
 
     logger->LogInfo("Installing KLEM documents files...");
+    journal.SaveDocumentsFolder(documentFiles);
     CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger,
                   FolderStagingIn(documentsDirectory));
     WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
@@ -58,14 +73,31 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     logger->LogInfo("Installing Sims 4 mod files...");
     RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
     CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
-                  FolderStagingIn(documentsDirectory));
+                  journal.SaveModFolder());
 
     if (HasFlag(flags, InstallFlags::ModifyConfiguration))
     {
         logger->LogInfo("Modifying Sims 4 Options.ini file...");
         ModifyGameOptions(documentsDirectory / OptionsFileName, simulate, logger);
     }
+    journal.Complete();
     logger->LogInfo("Mod installed successfully.");
+}
+
+// After the failure is said: everything the run changed goes back.
+void PutBack(InstallRun& run, const fs::path& gameDirectory, const fs::path& documentsDirectory,
+             InstallLogger* logger)
+{
+    if (!run.journal || !run.record || !run.record->Contents().journal)
+        return; // nothing changed yet, or a simulation
+    try
+    {
+        engine::PutBackInstallation(*run.record, gameDirectory / GameBinSubdirectory, documentsDirectory, logger);
+    }
+    catch (const std::exception& failure)
+    {
+        logger->Error("Unable to put back what the installation changed: ", failure.what());
+    }
 }
 } // namespace
 
@@ -77,15 +109,20 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     logger->Info("KLEM Documents Dir: ", PathToUtf8(documentsDirectory / ModDocumentsFolderName));
     LogElevatedUsers(logger);
 
+    // Below these nothing is followed or named again after a check; putting
+    // back after a failure works below them too.
+    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
     DirectoryValidity validity;
     ErrorNotingLogger noted(*logger);
+    InstallRun run;
     try
     {
-        InstallPayload(gameDirectory, documentsDirectory, flags, validity, &noted);
+        InstallPayload(gameDirectory, documentsDirectory, flags, validity, run, &noted);
     }
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Installer failed!: ", failure, validity, logger);
+        PutBack(run, gameDirectory, documentsDirectory, logger);
         return false;
     }
     // An error that did not stop the installation (Wine's load order not set)

@@ -1,5 +1,7 @@
 #include "InstallRecord.h"
 
+#include <algorithm>
+
 #include "Sha256.h"
 
 namespace engine
@@ -7,11 +9,17 @@ namespace engine
 namespace
 {
 const std::string_view HeaderVersion1 = "KLEM install record 1";
-const std::string_view Header = "KLEM install record 2";
+const std::string_view HeaderVersion2 = "KLEM install record 2";
+const std::string_view Header = "KLEM install record 3";
 const std::string_view KeptTag = "kept";
 const std::string_view KeptLinkTag = "kept-link";
 const std::string_view PlacedTag = "placed";
 const std::string_view WineOverrideTag = "wine-override";
+const std::string_view DocumentTag = "document";
+const std::string_view JournalTag = "journal";
+const std::string_view StepTag = "step";
+const std::string_view HadOld = "had";
+const std::string_view HadNothing = "none";
 const std::string_view ChecksumTag = "sha256";
 const std::string_view KeyCreated = "key-created";
 const std::string_view KeyFound = "key-found";
@@ -70,12 +78,13 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     }
 }
 
-// The tags of version 1 are read in both versions; the others only from
-// version 2 on.
+// The tags of version 1 are read in every version; the others only from
+// the version that brought them on.
 enum class Version
 {
     One,
     Two,
+    Three,
 };
 
 bool NameTaken(const InstallRecord& record, const std::string& name, const std::string& keptName)
@@ -127,7 +136,7 @@ bool ParsePlaced(const std::vector<std::string_view>& fields, InstallRecord& rec
 bool ParseWineOverride(std::vector<std::string_view> fields, Version version, InstallRecord& record)
 {
     WineOverrideChange change;
-    if (version == Version::Two)
+    if (version != Version::One)
     {
         if (fields.size() < 2)
             return false;
@@ -159,6 +168,54 @@ bool ParseWineOverride(std::vector<std::string_view> fields, Version version, In
     return true;
 }
 
+// document <path below the documents folder>
+bool ParseDocument(const std::vector<std::string_view>& fields, InstallRecord& record)
+{
+    if (fields.size() != 2)
+        return false;
+    const auto path = Unescape(fields[1]);
+    if (!path || !IsPlainRelativePath(*path) ||
+        std::find(record.documentFiles.begin(), record.documentFiles.end(), *path) != record.documentFiles.end())
+        return false;
+    record.documentFiles.push_back(*path);
+    return true;
+}
+
+// journal <documents folder> [<the record's text when the run began>]
+bool ParseJournal(const std::vector<std::string_view>& fields, InstallRecord& record)
+{
+    if (record.journal || (fields.size() != 2 && fields.size() != 3))
+        return false;
+    RunJournal journal;
+    const auto documents = Unescape(fields[1]);
+    if (!documents || documents->empty())
+        return false;
+    journal.documentsDirectory = *documents;
+    if (fields.size() == 3)
+    {
+        journal.previousRecord = Unescape(fields[2]);
+        if (!journal.previousRecord)
+            return false;
+    }
+    record.journal = std::move(journal);
+    return true;
+}
+
+// step <piece> had|none, after the journal line
+bool ParseStep(const std::vector<std::string_view>& fields, InstallRecord& record)
+{
+    if (!record.journal || fields.size() != 3 || (fields[2] != HadOld && fields[2] != HadNothing))
+        return false;
+    const auto piece = Unescape(fields[1]);
+    if (!piece || !IsPlainRelativePath(*piece))
+        return false;
+    for (const auto& step : record.journal->steps)
+        if (step.piece == *piece)
+            return false; // each piece is saved once, before its first change
+    record.journal->steps.push_back({*piece, fields[2] == HadOld});
+    return true;
+}
+
 bool ParseLine(const std::vector<std::string_view>& fields, Version version, InstallRecord& record)
 {
     if (fields[0] == KeptTag)
@@ -171,6 +228,14 @@ bool ParseLine(const std::vector<std::string_view>& fields, Version version, Ins
         return ParseKept(fields, true, record);
     if (fields[0] == PlacedTag)
         return ParsePlaced(fields, record);
+    if (version == Version::Two)
+        return false;
+    if (fields[0] == DocumentTag)
+        return ParseDocument(fields, record);
+    if (fields[0] == JournalTag)
+        return ParseJournal(fields, record);
+    if (fields[0] == StepTag)
+        return ParseStep(fields, record);
     return false;
 }
 } // namespace
@@ -216,10 +281,22 @@ bool operator==(const WineOverrideChange& left, const WineOverrideChange& right)
            left.valueName == right.valueName;
 }
 
+bool operator==(const JournalStep& left, const JournalStep& right)
+{
+    return left.piece == right.piece && left.hadOld == right.hadOld;
+}
+
+bool operator==(const RunJournal& left, const RunJournal& right)
+{
+    return left.documentsDirectory == right.documentsDirectory && left.previousRecord == right.previousRecord &&
+           left.steps == right.steps;
+}
+
 bool operator==(const InstallRecord& left, const InstallRecord& right)
 {
     return left.keptFiles == right.keptFiles && left.wineOverrides == right.wineOverrides &&
-           left.placedFiles == right.placedFiles;
+           left.placedFiles == right.placedFiles && left.documentFiles == right.documentFiles &&
+           left.journal == right.journal;
 }
 
 bool IsPlainFileName(std::string_view name)
@@ -232,9 +309,22 @@ bool IsPlainFileName(std::string_view name)
     return true;
 }
 
+bool IsPlainRelativePath(std::string_view path)
+{
+    for (;;)
+    {
+        const std::size_t slash = path.find('/');
+        if (!IsPlainFileName(path.substr(0, slash)))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        path.remove_prefix(slash + 1);
+    }
+}
+
 std::string FormatInstallRecord(const InstallRecord& record)
 {
-    std::string text(Header);
+    std::string text(record.documentFiles.empty() && !record.journal ? HeaderVersion2 : Header);
     text += '\n';
     for (const auto& kept : record.keptFiles)
     {
@@ -253,6 +343,18 @@ std::string FormatInstallRecord(const InstallRecord& record)
         else
             text.append("\t").append(ValueCreated);
         text += '\n';
+    }
+    for (const auto& document : record.documentFiles)
+        text.append(DocumentTag).append("\t").append(Escape(document)).append("\n");
+    if (const auto& journal = record.journal)
+    {
+        text.append(JournalTag).append("\t").append(Escape(journal->documentsDirectory));
+        if (journal->previousRecord)
+            text.append("\t").append(Escape(*journal->previousRecord));
+        text += '\n';
+        for (const auto& step : journal->steps)
+            text.append(StepTag).append("\t").append(Escape(step.piece)).append("\t")
+                .append(step.hadOld ? HadOld : HadNothing).append("\n");
     }
     const std::string checksum = Sha256Hex(text);
     text.append(ChecksumTag).append("\t").append(checksum).append("\n");
@@ -275,9 +377,11 @@ std::optional<InstallRecord> ParseInstallRecord(std::string_view text)
     std::string_view rest = body;
     const std::size_t headerEnd = rest.find('\n');
     const std::string_view header = rest.substr(0, headerEnd);
-    if (header != Header && header != HeaderVersion1)
+    if (header != Header && header != HeaderVersion2 && header != HeaderVersion1)
         return std::nullopt;
-    const Version version = header == Header ? Version::Two : Version::One;
+    const Version version = header == Header           ? Version::Three
+                            : header == HeaderVersion2 ? Version::Two
+                                                       : Version::One;
     rest.remove_prefix(headerEnd + 1);
 
     InstallRecord record;

@@ -9,7 +9,8 @@
 // player's files it kept under another name, what it put in their place, and
 // the Wine settings it changed. It is kept as a small text file beside what it
 // describes (InstallRecordFile reads and writes it); the uninstallation trusts
-// it only when it is whole and unaltered.
+// it only when it reads as whole: its checksum shows damage, not a deliberate
+// edit.
 namespace engine
 {
 
@@ -43,13 +44,41 @@ struct WineOverrideChange
     std::string valueName = "d3d11";         // the value in the key: "d3d11", or "*d3d11", which Wine reads first
 };
 
+// One step of an installation under way, recorded before the step changes
+// anything: the piece it is about to replace (a name the installation knows,
+// such as "d3d11.dll" or "Mods/KLEM Mod") and whether something was there,
+// which the step keeps in its undo folder until the run completes.
+struct JournalStep
+{
+    std::string piece;
+    bool hadOld = false;
+};
+
+// The journal of an installation under way: what a failed or stopped run
+// must put back. It is closed when the run completes.
+struct RunJournal
+{
+    std::string documentsDirectory;            // UTF-8, the run's documents folder
+    std::optional<std::string> previousRecord; // the record's text when the run began; nullopt: there was none
+    std::vector<JournalStep> steps;            // in the order they were taken
+};
+
 struct InstallRecord
 {
     std::vector<KeptFile> keptFiles;
     std::vector<WineOverrideChange> wineOverrides; // one per value name, in the order they were set
     std::vector<PlacedFile> placedFiles;
+    // The files an installation put in the mod's documents folder, relative to
+    // the documents folder with "/" between names ("KLEM/Settings.ini"): what
+    // the uninstallation removes there, and nothing else.
+    std::vector<std::string> documentFiles;
+    std::optional<RunJournal> journal;
 
-    bool Empty() const { return keptFiles.empty() && wineOverrides.empty() && placedFiles.empty(); }
+    bool Empty() const
+    {
+        return keptFiles.empty() && wineOverrides.empty() && placedFiles.empty() && documentFiles.empty() &&
+               !journal;
+    }
 
     const KeptFile* KeptAs(std::string_view name) const;
     bool IsPlaced(std::string_view name, std::string_view sha256) const;
@@ -59,13 +88,17 @@ struct InstallRecord
 bool operator==(const KeptFile& left, const KeptFile& right);
 bool operator==(const PlacedFile& left, const PlacedFile& right);
 bool operator==(const WineOverrideChange& left, const WineOverrideChange& right);
+bool operator==(const JournalStep& left, const JournalStep& right);
+bool operator==(const RunJournal& left, const RunJournal& right);
 bool operator==(const InstallRecord& left, const InstallRecord& right);
 
 // The record as text: a header line naming the format's version, one line per
 // entry (fields separated by tabs, a tab, line break or backslash within a
 // field written as \t, \n, \r or \\), and last a line with the SHA-256 of
-// everything before it. Version 2 is written; version 1 (kept files and the
-// one "d3d11" load order, no placed files and no links) is still read.
+// everything before it. Version 3 (the documents' files and the journal) is
+// written where the record holds either, version 2 otherwise, so that an
+// earlier release still reads what it can; version 1 (kept files and the one
+// "d3d11" load order, no placed files and no links) is still read.
 std::string FormatInstallRecord(const InstallRecord& record);
 
 // nullopt when the text is not a whole, unaltered record (wrong header, bad line, checksum mismatch, truncated).
@@ -74,5 +107,8 @@ std::optional<InstallRecord> ParseInstallRecord(std::string_view text);
 
 // Whether name names a file beside the record, as the record may hold it.
 bool IsPlainFileName(std::string_view name);
+// Whether path is plain names joined by "/", as documentFiles and a journal's
+// pieces hold them: nothing absolute, no "." or "..", no stream.
+bool IsPlainRelativePath(std::string_view path);
 
 } // namespace engine

@@ -105,11 +105,53 @@ void InstallRecordFile::RecordWineChange(const WineOverrideChange& change)
     Save(std::move(next));
 }
 
+void InstallRecordFile::AddDocumentFiles(const std::vector<std::string>& files)
+{
+    InstallRecord next = m_record;
+    for (const auto& file : files)
+        if (std::find(next.documentFiles.begin(), next.documentFiles.end(), file) == next.documentFiles.end())
+            next.documentFiles.push_back(file);
+    Save(std::move(next));
+}
+
+void InstallRecordFile::OpenJournal(const std::string& documentsDirectory)
+{
+    if (m_record.journal)
+        throw InstallError("Unable to install: the install record " + Quote(m_file) +
+                           " holds a run under way that could not be put back");
+    InstallRecord next = m_record;
+    next.journal = RunJournal{documentsDirectory,
+                              m_onDisk ? std::optional<std::string>(FormatInstallRecord(m_record)) : std::nullopt,
+                              {}};
+    Save(std::move(next));
+}
+
+void InstallRecordFile::JournalSteps(const std::vector<JournalStep>& steps)
+{
+    InstallRecord next = m_record;
+    for (const auto& step : steps)
+        next.journal->steps.push_back(step);
+    Save(std::move(next));
+}
+
+void InstallRecordFile::CloseJournal()
+{
+    InstallRecord next = m_record;
+    next.journal.reset();
+    Save(std::move(next));
+}
+
+void InstallRecordFile::PutBackAsBefore(const std::optional<InstallRecord>& before)
+{
+    Save(before.value_or(InstallRecord{}));
+}
+
 void InstallRecordFile::ForgetKeptFiles()
 {
     InstallRecord next = m_record;
     next.keptFiles.clear();
     next.placedFiles.clear();
+    next.documentFiles.clear();
     Save(std::move(next));
 }
 

@@ -21,8 +21,10 @@ class InstallLogger;
 namespace engine
 {
 
-// A record file is never larger than this; a larger one is not read.
-constexpr std::uintmax_t InstallRecordMaxBytes = 64 * 1024;
+// A record file is never larger than this; a larger one is not read. It names
+// every file of the mod's documents folder, and a run under way holds the
+// record as it was before as well.
+constexpr std::uintmax_t InstallRecordMaxBytes = 16 * 1024 * 1024;
 
 // What reading a record file found.
 enum class InstallRecordState
@@ -79,7 +81,23 @@ public:
     // value stays, as it holds what was there before the first installation.
     void RecordWineChange(const WineOverrideChange& change);
 
-    // Forgets every kept and placed file, once they were given back.
+    // Adds the files an installation puts in the mod's documents folder.
+    void AddDocumentFiles(const std::vector<std::string>& files);
+
+    // Opens the journal of an installation under way in documentsDirectory,
+    // holding the record as it is now; raises when one is open already (the
+    // stopped run's is put back first).
+    void OpenJournal(const std::string& documentsDirectory);
+    // Records steps about to be taken, with one write.
+    void JournalSteps(const std::vector<JournalStep>& steps);
+    // Closes the journal of a run that completed.
+    void CloseJournal();
+    // Gives the record back the contents it had when the journal was opened,
+    // which closes it; a record there was none of is removed.
+    void PutBackAsBefore(const std::optional<InstallRecord>& before);
+
+    // Forgets every kept and placed file and the documents' files, once they
+    // were given back or removed.
     void ForgetKeptFiles();
     // Forgets the file kept for name and what was placed there: the file it
     // was kept as is gone.

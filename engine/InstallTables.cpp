@@ -8,6 +8,9 @@ const fs::path ModsFolderName = "Mods";
 const fs::path OptionsFileName = "Options.ini";
 const fs::path ModDllName = "d3d11.dll";
 const fs::path ModSymbolsName = "d3d11.pdb";
+const fs::path ModFolderName = "KLEM Mod";
+const fs::path ModSettingsName = "Settings.ini";
+const char* const ModProductName = "KLEM";
 const fs::path InstallRecordFileName = "KLEM Install Record.txt";
 
 const FileTable<2> GameBinFiles = {{
@@ -16,10 +19,10 @@ const FileTable<2> GameBinFiles = {{
 }};
 
 const FileTable<2> DocumentsFiles = {{
-    {FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, ModDocumentsFolderName / "Settings.ini"},
+    {FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, ModDocumentsFolderName / ModSettingsName},
     {FileOpFlags::None, ModDocumentsFolderName},
 }};
 
 const FileTable<1> ModFolderEntry = {{
-    {FileOpFlags::RemoveExisting, "KLEM Mod"},
+    {FileOpFlags::RemoveExisting, ModFolderName},
 }};

@@ -9,6 +9,10 @@ extern const std::filesystem::path ModsFolderName;         // "Mods"
 extern const std::filesystem::path OptionsFileName;        // "Options.ini"
 extern const std::filesystem::path ModDllName;             // "d3d11.dll"
 extern const std::filesystem::path ModSymbolsName;         // "d3d11.pdb", the DLL's debugging symbols
+extern const std::filesystem::path ModFolderName;          // "KLEM Mod", the mod's folder in Mods
+extern const std::filesystem::path ModSettingsName;        // "Settings.ini", in the mod's documents folder
+// The product the mod's DLL names in its version resource, in any case.
+extern const char* const ModProductName; // "KLEM"
 // The record of what an installation displaced, kept in the game's executable
 // directory beside the files it names.
 extern const std::filesystem::path InstallRecordFileName; // "KLEM Install Record.txt"

@@ -125,12 +125,13 @@ void KeepByRename(const fs::path& entry, InstallRecordFile& record, FileOpFlags 
     Record(record, kept, logger);
 }
 
-// Records what the payload puts where the record keeps the player's file, and
-// the mod's file there now, which is what a run stopped before the copy leaves.
+// Records what the payload puts at the mod's file name, and the mod's file
+// there now, which is what a run stopped before the copy leaves: the
+// uninstallation removes only what the record says was placed.
 void RecordPlaced(const fs::path& payload, const fs::path& destination, InstallRecordFile& record)
 {
     const std::string name = FileName(destination);
-    if (!record.Contents().KeptAs(name) || System().KindOf(payload) != platform::EntryKind::File)
+    if (System().KindOf(payload) != platform::EntryKind::File)
         return;
     std::vector<std::string> digests;
     if (System().KindOf(destination) == platform::EntryKind::File)
@@ -294,4 +295,39 @@ void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileO
                 System().RenameOver(keptFile, target, true);
         }
 
+}
+
+std::optional<std::string> OtherOwnerOf(const fs::path& path, const fs::path& payload,
+                                        const engine::InstallRecord& record, bool besideModsDll)
+{
+    const auto bytes = System().ReadSmallFile(path, KeptFileMaxBytes);
+    if (besideModsDll || (bytes && record.IsPlaced(FileName(path), Sha256Hex(*bytes))))
+        return std::nullopt;
+    const auto product = System().ReadProductVersion(path);
+    if (product && EqualIgnoringAsciiCase(product->productName, ModProductName))
+        return std::nullopt;
+    if (bytes && System().ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
+        return std::nullopt;
+    return Owner(product);
+}
+
+void GiveBackKeptByRun(const fs::path& gameBin, const std::vector<KeptFile>& keptByRun, InstallLogger* logger)
+{
+    for (const auto& kept : keptByRun)
+    {
+        const fs::path keptFile = gameBin / PathFromUtf8(kept.keptName);
+        const fs::path target = gameBin / PathFromUtf8(kept.name);
+        if (!IsWhatWasKept(keptFile, kept))
+            continue; // given back already
+        if (IsWhatWasKept(target, kept))
+        {
+            logger->Info("Removing ", Quote(keptFile), ", which the installation put there");
+            System().RemoveFile(keptFile);
+        }
+        else
+        {
+            logger->Info("Giving back ", Quote(keptFile), " as ", Quote(target));
+            System().RenameOver(keptFile, target, true);
+        }
+    }
 }

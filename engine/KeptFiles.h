@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "FileOperations.h"
 
@@ -10,7 +12,9 @@ class InstallLogger;
 namespace engine
 {
 class InstallRecordFile;
-}
+struct InstallRecord;
+struct KeptFile;
+} // namespace engine
 
 // What the player had at the mod's file names in the game's executable
 // directory (a graphics tool's d3d11.dll, a link to one, its d3d11.pdb) is kept
@@ -50,4 +54,21 @@ bool LeftForGivingBack(const std::filesystem::path& gameBin, const engine::Insta
 // that until then a run after a stopped one knows the player's files at their
 // names for the player's.
 void GiveBackKeptFiles(const std::filesystem::path& gameBin, engine::InstallRecordFile& record, FileOpFlags flags,
+                       InstallLogger* logger);
+
+// For the uninstallation: whose the file at path in gameBin (the mod's DLL or
+// symbols name) is. It is the mod's when the record says an installation
+// placed those bytes there, when its version resource names the mod's
+// product, when it is byte for byte payload (the working folder's file of
+// that name, which may be missing), or, for the symbols, when the DLL beside
+// them is the mod's. nullopt then; otherwise the owner the warning names:
+// the product and version, or "another program".
+std::optional<std::string> OtherOwnerOf(const std::filesystem::path& path, const std::filesystem::path& payload,
+                                        const engine::InstallRecord& record, bool besideModsDll);
+
+// For an installation being put back: each file it kept goes back to its
+// name. Where the name holds what was kept again (its old version was put
+// back), the file kept is the copy and is removed; otherwise the file kept
+// goes back over what the installation placed there.
+void GiveBackKeptByRun(const std::filesystem::path& gameBin, const std::vector<engine::KeptFile>& keptByRun,
                        InstallLogger* logger);

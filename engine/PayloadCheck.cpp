@@ -1,5 +1,6 @@
 #include "PayloadCheck.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "InstallLogger.h"
@@ -26,8 +27,10 @@ std::vector<platform::FolderEntry> ChildrenOf(const fs::path& folder)
 }
 
 // Walks entry, of kind, and, for a folder, everything below it, without
-// following links; each folder's listing tells what its entries are.
-void CheckEntry(const fs::path& entry, platform::EntryKind kind)
+// following links; each folder's listing tells what its entries are. Each
+// file's path, relative as relative is, goes to files.
+void CheckEntry(const fs::path& entry, platform::EntryKind kind, const std::string& relative,
+                std::vector<std::string>& files)
 {
     switch (kind)
     {
@@ -38,17 +41,26 @@ void CheckEntry(const fs::path& entry, platform::EntryKind kind)
     case platform::EntryKind::Other:
         throw InstallError("Unable to install: " + Quote(entry) + " in the payload is not a file or a folder");
     case platform::EntryKind::File:
+        files.push_back(relative);
         return;
     case platform::EntryKind::Directory:
         for (const auto& child : ChildrenOf(entry))
-            if (child.kind != platform::EntryKind::File) // a file is fine as the listing says
-                CheckEntry(entry / child.name, child.kind);
+        {
+            const std::string name = relative + "/" + PathToUtf8(child.name);
+            if (child.kind == platform::EntryKind::File) // a file is fine as the listing says
+                files.push_back(name);
+            else
+                CheckEntry(entry / child.name, child.kind, name, files);
+        }
         return;
     }
 }
 
-template <std::size_t Rows> void CheckTable(const fs::path& directory, const FileTable<Rows>& table)
+// The files of the table's rows, each relative to directory.
+template <std::size_t Rows>
+std::vector<std::string> CheckTable(const fs::path& directory, const FileTable<Rows>& table)
 {
+    std::vector<std::string> files;
     for (const auto& row : table)
     {
         if (HasFlag(row.flags, FileOpFlags::SkipCopy))
@@ -57,14 +69,21 @@ template <std::size_t Rows> void CheckTable(const fs::path& directory, const Fil
         const platform::EntryKind kind = platform::CurrentPlatform().KindOf(entry);
         if (HasFlag(row.flags, FileOpFlags::Optional) && kind == platform::EntryKind::Missing)
             continue;
-        CheckEntry(entry, kind);
+        CheckEntry(entry, kind, row.path.generic_u8string(), files);
     }
+    return files;
 }
 } // namespace
 
-void CheckPayload(const fs::path& directory)
+std::vector<std::string> CheckPayload(const fs::path& directory)
 {
     CheckTable(directory, GameBinFiles);
-    CheckTable(directory, DocumentsFiles);
-    CheckTable(directory, ModFolderEntry);
+    std::vector<std::string> documents = CheckTable(directory, DocumentsFiles);
+    const std::string settings = (ModDocumentsFolderName / ModSettingsName).generic_u8string();
+    if (std::find(documents.begin(), documents.end(), settings) == documents.end())
+        throw InstallError("Unable to install: the payload has no " + Quote(directory / ModDocumentsFolderName / ModSettingsName));
+    if (CheckTable(directory, ModFolderEntry).empty())
+        throw InstallError("Unable to install: the payload's " + Quote(directory / ModFolderName) +
+                           " holds no file");
+    return documents;
 }

@@ -1,7 +1,11 @@
-#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "ConfigFiles.h"
 #include "FileOperations.h"
 #include "GameLocations.h"
+#include "InstallJournal.h"
 #include "InstallLogger.h"
 #include "InstallRecordFile.h"
 #include "InstallTables.h"
@@ -16,20 +20,160 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Each row's folders below the chosen folder are checked first: removing
-// through a link would remove files outside the game's folders. A row that
-// stays (the player's file, given back already) is skipped.
-template <std::size_t Rows>
-void RemoveTable(const fs::path& chosen, const fs::path& below, const FileTable<Rows>& table, FileOpFlags simulate,
-                 InstallLogger* logger, const std::function<bool(const fs::path&)>& stays = {})
+const char* const UninstallAction = "Unable to uninstall";
+
+const platform::Platform& System()
 {
-    for (const auto& row : table)
+    return platform::CurrentPlatform();
+}
+
+void SayAlreadyRemoved(const fs::path& path, InstallLogger* logger)
+{
+    logger->Info("Already removed: ", Quote(path));
+}
+
+// The path of a record's documents entry ("KLEM/data/a.txt") below documents.
+fs::path DocumentPath(const fs::path& documents, const std::string& relative)
+{
+    fs::path path = documents;
+    for (std::size_t start = 0;;)
     {
-        if (stays && stays(row.path))
-            continue;
-        RequireNoLinkBelow(chosen, (below / row.path).parent_path(), "Unable to uninstall");
-        RemovePath(chosen / below / row.path, row.flags | simulate, logger);
+        const std::size_t slash = relative.find('/', start);
+        path /= PathFromUtf8(relative.substr(start, slash - start));
+        if (slash == std::string::npos)
+            return path;
+        start = slash + 1;
     }
+}
+
+// The mod's DLL and its symbols, each removed only when it is the mod's; a
+// file of the player's stays, said so. True when one of them was the mod's.
+bool RemoveGameBinFiles(const fs::path& gameBin, const engine::InstallRecordFile& record, FileOpFlags simulate,
+                        InstallLogger* logger)
+{
+    bool found = false;
+    bool dllIsMods = false;
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+    {
+        const fs::path path = gameBin / file;
+        const bool symbols = file == ModSymbolsName;
+        // What a stopped uninstallation removed, or gave back already, stays as it is.
+        if (LeftForGivingBack(gameBin, record, PathToUtf8(file)))
+            continue;
+        const auto kind = System().KindOf(path);
+        if (kind == platform::EntryKind::Missing)
+        {
+            if (symbols)
+                logger->Info("Optional file \"", PathToUtf8(path), "\" doesn't exist. Not removing.");
+            else
+                SayAlreadyRemoved(path, logger);
+            continue;
+        }
+        const auto owner = kind == platform::EntryKind::File
+                               ? OtherOwnerOf(path, fs::current_path() / file, record.Contents(), symbols && dllIsMods)
+                               : std::optional<std::string>("another program");
+        if (owner)
+        {
+            logger->Warning(Quote(path), " is ", *owner, "'s ", PathToUtf8(file), ", not the mod's: left in place.");
+            continue;
+        }
+        RemovePath(path, simulate, logger);
+        found = true;
+        dllIsMods = dllIsMods || !symbols;
+    }
+    return found;
+}
+
+// What lies below the mod's documents folder that an installation put there.
+struct ModsDocuments
+{
+    std::set<std::string> files;   // relative to the documents folder
+    std::set<std::string> folders; // the folders on their way, the mod's folder included
+};
+
+ModsDocuments ListedDocuments(const engine::InstallRecord& record)
+{
+    std::vector<std::string> files = record.documentFiles;
+    // An installation that did not list them put these there all the same.
+    if (files.empty())
+        for (const fs::path& file : {ModSettingsName, CompanionSettingsFileName})
+            files.push_back((ModDocumentsFolderName / file).generic_u8string());
+    ModsDocuments listed;
+    const std::string folder = ModDocumentsFolderName.generic_u8string();
+    for (const auto& file : files)
+    {
+        if (file.compare(0, folder.size() + 1, folder + "/") != 0)
+            continue; // the record keeps nothing else there
+        listed.files.insert(file);
+        for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash >= folder.size();
+             slash = slash == 0 ? std::string::npos : file.rfind('/', slash - 1))
+            listed.folders.insert(file.substr(0, slash));
+    }
+    return listed;
+}
+
+// Whether the folder at relative holds only what the installation put there,
+// once its files are gone; each entry that is not the mod's is said to stay.
+// Folders of the mod's that are left empty are removed.
+bool HoldsOnlyTheMods(const fs::path& documents, const std::string& relative, const ModsDocuments& listed,
+                      bool simulate, InstallLogger* logger)
+{
+    const fs::path folder = DocumentPath(documents, relative);
+    bool only = true;
+    for (const auto& child : System().FolderListing(folder))
+    {
+        const std::string name = relative + "/" + PathToUtf8(child.name);
+        const bool mods = child.kind == platform::EntryKind::Directory
+                              ? listed.folders.count(name) && HoldsOnlyTheMods(documents, name, listed, simulate, logger)
+                              : child.kind == platform::EntryKind::File && listed.files.count(name) && simulate;
+        if (!mods && !(child.kind == platform::EntryKind::Directory && listed.folders.count(name)))
+            logger->Info("Leaving ", Quote(folder / child.name), " in place: the installation did not put it there");
+        if (mods && child.kind == platform::EntryKind::Directory && !simulate)
+            RemovePathQuietly(folder / child.name);
+        only = only && mods;
+    }
+    return only;
+}
+
+// Removes the files installations put in the mod's documents folder, then
+// the folder when nothing else is in it. True when the folder was there.
+bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& record, FileOpFlags simulate,
+                        InstallLogger* logger)
+{
+    RequireNoLinkBelow(documents, ModDocumentsFolderName, UninstallAction);
+    const fs::path folder = documents / ModDocumentsFolderName;
+    const auto kind = System().KindOf(folder);
+    if (kind == platform::EntryKind::Missing)
+    {
+        SayAlreadyRemoved(folder, logger);
+        return false;
+    }
+    if (kind != platform::EntryKind::Directory)
+    {
+        RemovePath(folder, simulate, logger);
+        return true;
+    }
+    const ModsDocuments listed = ListedDocuments(record);
+    for (const auto& file : listed.files)
+    {
+        const fs::path path = DocumentPath(documents, file);
+        RequireNoLinkBelow(documents, fs::path(file).parent_path(), UninstallAction);
+        const auto kind = System().KindOf(path);
+        if (kind == platform::EntryKind::File)
+            RemovePath(path, simulate, logger);
+        else if (kind == platform::EntryKind::Missing)
+            SayAlreadyRemoved(path, logger);
+    }
+    const bool simulated = HasFlag(simulate, FileOpFlags::Simulate);
+    if (HoldsOnlyTheMods(documents, ModDocumentsFolderName.generic_u8string(), listed, simulated, logger))
+    {
+        logger->Info("Deleting the emptied folder ", Quote(folder));
+        if (simulated)
+            logger->LogSimulation("Simulate: std::filesystem::remove");
+        else
+            RemovePathQuietly(folder);
+    }
+    return true;
 }
 
 void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
@@ -41,21 +185,33 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
 
-    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, "Unable to uninstall");
+    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, UninstallAction);
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     engine::InstallRecordFile record(gameBin, engine::InstallRecordFile::Use::Uninstall, simulate, logger);
+    engine::FinishStoppedInstallation(record, gameBin, documentsDirectory, simulate, logger);
+    bool found = !record.Contents().Empty();
     RestoreLoadOrderRecorded(record, simulate, logger);
-    // What a stopped uninstallation removed, or gave back already, stays as it is.
-    RemoveTable(gameDirectory, GameBinSubdirectory, GameBinFiles, simulate, logger, [&](const fs::path& file) {
-        return LeftForGivingBack(gameBin, record, PathToUtf8(file));
-    });
+    found = RemoveGameBinFiles(gameBin, record, simulate, logger) || found;
     GiveBackKeptFiles(gameBin, record, simulate, logger);
+
+    const fs::path modFolder = documentsDirectory / ModsFolderName / ModFolderName;
     if (simulate == FileOpFlags::None)
-        for (const fs::path& folder : {documentsDirectory / ModsFolderName / ModFolderEntry[0].path,
-                                       documentsDirectory / DocumentsFiles[1].path})
+        for (const fs::path& folder : {modFolder, documentsDirectory / ModDocumentsFolderName})
             FinishInterruptedFolderCopy(folder, FolderStagingIn(documentsDirectory), logger);
-    RemoveTable(documentsDirectory, ModsFolderName, ModFolderEntry, simulate, logger);
-    RemoveTable(documentsDirectory, fs::path(), DocumentsFiles, simulate, logger);
+    RequireNoLinkBelow(documentsDirectory, ModsFolderName / ModFolderName, UninstallAction);
+    if (System().KindOf(modFolder) == platform::EntryKind::Missing)
+        SayAlreadyRemoved(modFolder, logger);
+    else
+    {
+        RemovePath(modFolder, simulate, logger);
+        found = true;
+    }
+    found = RemoveModDocuments(documentsDirectory, record.Contents(), simulate, logger) || found;
+    if (!found)
+        throw InstallError("KLEM is not installed here: " + Quote(gameBin / ModDllName) +
+                           (System().KindOf(gameBin / ModDllName) == platform::EntryKind::Missing
+                                ? " doesn't exist"
+                                : " is not the mod's"));
     // Last: a run after one that stopped before here still tells the files
     // given back from the mod's.
     record.ForgetKeptFiles();

@@ -250,6 +250,9 @@ TEST_F(UnattendedRunTest, SimulateChangesNothingAndSaysWhatWouldBeDone)
     for (const char* mode : {"install", "uninstall"})
     {
         SCOPED_TRACE(mode);
+        // What is simulated is removing what an installation put in place.
+        if (std::string(mode) == "uninstall")
+            ASSERT_EQ(Run({"--mode", "install"}).status, ProcedureCompleted);
         const auto before = Snapshot(root);
         const Outcome outcome = Run({"--simulate", "--mode", mode});
         EXPECT_EQ(outcome.status, ProcedureCompleted);

@@ -36,6 +36,7 @@ runs_with() {
   return 1
 }
 printed() { grep -qxF -- "$1" "$work/out"; }
+printed_starting() { awk -v start="$1" 'index($0, start) == 1 { found = 1 } END { exit !found }' "$work/out"; }
 said() { grep -qxF -- "$1" "$work/errors"; }
 last_line_is() { [ "$(tail -n1 "$work/out")" = "$1" ]; }
 
@@ -136,5 +137,5 @@ run_scenarios() {
   check "... with the mod's DLL gone" test ! -e "$game/Game/Bin/d3d11.dll"
   check "uninstalling what is not installed fails (status 1)" \
     runs_with 1 --unattended --mode uninstall "${directories[@]}"
-  check "... at its first removal" printed "error: Uninstaller failed!: Unable to remove file: file doesn't exist"
+  check "... saying so, with the DLL named" printed_starting "error: Uninstaller failed!: KLEM is not installed here: "
 }

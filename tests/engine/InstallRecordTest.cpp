@@ -78,6 +78,18 @@ InstallRecord FullRecordWithLinks()
     return record;
 }
 
+// An installation under way: the documents' files, and the journal holding
+// the whole earlier record as text.
+InstallRecord RecordOfARunUnderWay()
+{
+    InstallRecord record = FullRecordWithLinks();
+    record.documentFiles = {"KLEM/Settings.ini", "KLEM/data/a b c é.txt", "KLEM/Companion.ini"};
+    record.journal = RunJournal{"/home/p/Documents/Electronic Arts/The Sims 4",
+                                FormatInstallRecord(FullRecord()),
+                                {{"d3d11.dll", true}, {"d3d11.pdb", false}, {"KLEM", true}, {"Mods/KLEM Mod", false}}};
+    return record;
+}
+
 TEST(InstallRecordTest, EveryKindOfRecordReadsBackAsWritten)
 {
     const std::vector<InstallRecord> records = {
@@ -88,6 +100,8 @@ TEST(InstallRecordTest, EveryKindOfRecordReadsBackAsWritten)
         InstallRecord{{}, {WineOverrideChange{std::nullopt, false}}, {}},
         InstallRecord{{}, {WineOverrideChange{std::string(), false, "*d3d11"}}, {}},
         InstallRecord{{{"d3d11 copy.dll", "d3d11 copy.dll.backup", DllDigest, std::nullopt}}, {}, {}},
+        RecordOfARunUnderWay(),
+        InstallRecord{{}, {}, {}, {}, RunJournal{"C:\\Users\\p\\Documents", std::nullopt, {}}},
     };
     for (const auto& record : records)
     {
@@ -152,8 +166,24 @@ TEST(InstallRecordTest, AnyAlteredOrTruncatedTextIsRefused)
     const std::string header = "KLEM install record 1\n";
     ASSERT_TRUE(ParseInstallRecord(signedText(header)));
     const std::string header2 = "KLEM install record 2\n";
+    const std::string header3 = "KLEM install record 3\n";
+    ASSERT_TRUE(ParseInstallRecord(signedText(header3)));
     const std::vector<std::string> unacceptable = {
-        "KLEM install record 3\n",
+        "KLEM install record 4\n",
+        // What only the third version says, under the second one's header.
+        header2 + "document\tKLEM/Settings.ini\n",
+        header2 + "journal\t/docs\n",
+        // The third version's lines that say what a record cannot say.
+        header3 + "document\tKLEM/../../x\n",
+        header3 + "document\t/etc/passwd\n",
+        header3 + "document\tKLEM//x\n",
+        header3 + "document\tKLEM/a\ndocument\tKLEM/a\n",
+        header3 + "step\td3d11.dll\thad\n",
+        header3 + "journal\t/docs\nstep\td3d11.dll\tmaybe\n",
+        header3 + "journal\t/docs\nstep\t../d3d11.dll\thad\n",
+        header3 + "journal\t/docs\nstep\tKLEM\thad\nstep\tKLEM\tnone\n",
+        header3 + "journal\t/docs\njournal\t/docs\n",
+        header3 + "journal\t\n",
         // What only the second version says, under the first one's header.
         header + "kept-link\td3d11.dll\td3d11.dll.backup\t/opt/d3d11.dll\n",
         header + "placed\td3d11.dll\t" + DllDigest + "\n",

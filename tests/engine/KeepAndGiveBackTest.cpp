@@ -57,7 +57,7 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     PutOverlayInPlace();
     const auto before = Snapshot(game);
 
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log)) << ::testing::PrintToString(log.lines);
 
     const auto first = std::find(log.lines.begin(), log.lines.end(), Info("Installing DLL and related files..."));
     ASSERT_NE(first, log.lines.end());
@@ -150,7 +150,10 @@ TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)
         {
             EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
             EXPECT_FALSE(fs::exists(bin / "d3d11.dll.backup"));
-            EXPECT_FALSE(fs::exists(record));
+            // The record says only what the installation placed.
+            const auto loaded = engine::ReadInstallRecord(record);
+            EXPECT_TRUE(loaded.record.keptFiles.empty());
+            EXPECT_TRUE(loaded.record.IsPlaced("d3d11.dll", Sha256Hex(row.payloadDll)));
         }
     }
 }

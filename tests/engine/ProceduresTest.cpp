@@ -132,19 +132,28 @@ TEST_F(ProceduresTest, InvalidDirectoriesAreWarnedAboutAndTheInstallationGoesOn)
     EXPECT_TRUE(fs::exists(elsewhere / "Game" / "Bin" / "d3d11.dll"));
 }
 
-TEST_F(ProceduresTest, AFailureStopsEveryLaterStepAndIsReportedWithTheValidityAnswers)
+TEST_F(ProceduresTest, AFailureStopsEveryLaterStepIsReportedWithTheValidityAnswersAndPutsEverythingBack)
 {
-    WriteFile(root / "otherdocs" / "KLEM", "a file where the mod's folder goes");
-    InstallMod(game, root / "otherdocs", InstallFlags::ModifyConfiguration, &log);
+    const fs::path otherDocs = root / "otherdocs";
+    WriteFile(otherDocs / "KLEM", "a file where the mod's folder goes");
+    const auto before = Snapshot(root);
 
-    ASSERT_GE(log.lines.size(), 2u);
-    const auto& failure = log.lines[log.lines.size() - 2];
-    EXPECT_EQ(failure.level, RecordingLogger::Level::Error);
-    EXPECT_EQ(failure.text.rfind("Installer failed!: ", 0), 0u) << failure.text;
-    EXPECT_EQ(log.lines.back(), Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? No."));
+    EXPECT_FALSE(InstallMod(game, otherDocs, InstallFlags::ModifyConfiguration, &log));
+
+    const auto failure = std::find(log.lines.begin(), log.lines.end(), log.Failure());
+    ASSERT_NE(failure, log.lines.end());
+    EXPECT_EQ(failure->text.rfind("Installer failed!: ", 0), 0u) << failure->text;
+    const fs::path bin = game / "Game" / "Bin" / "";
+    const Lines puttingBack = {
+        Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? No."),
+        Info("Removing \"" + Text(bin / "d3d11.pdb") + "\", which the installation put there"),
+        Info("Removing \"" + Text(bin / "d3d11.dll") + "\", which the installation put there"),
+        Warning("Deleting \"" + Text(bin / "KLEM Install Record.txt") + "\""),
+        Info("Everything this installation changed has been put back."),
+    };
+    EXPECT_EQ(Lines(failure + 1, log.lines.end()), puttingBack);
     EXPECT_FALSE(Contains(log.lines, Info("Writing KLEM Companion settings file...")));
-    EXPECT_FALSE(fs::exists(root / "otherdocs" / "Mods"));
-    EXPECT_TRUE(fs::exists(game / "Game" / "Bin" / "d3d11.dll")); // what was done stays done
+    EXPECT_EQ(Snapshot(root), before);
 }
 
 TEST_F(ProceduresTest, AnIncompletePayloadStopsTheInstallationBeforeAnythingChanges)
@@ -161,27 +170,40 @@ TEST_F(ProceduresTest, AnIncompletePayloadStopsTheInstallationBeforeAnythingChan
         InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
 
         EXPECT_EQ(Snapshot(root), before);
-        EXPECT_EQ(log.lines[log.lines.size() - 2],
+        EXPECT_EQ(log.Failure(),
                   Error("Installer failed!: Unable to install: the payload has no \"" + Text(payload / missing) +
                         "\""));
     }
 }
 
-TEST_F(ProceduresTest, AnEmptyModDocumentsFolderEndsWithTheReasonTheSettingsCannotBeWritten)
+// What an extraction that failed part-way leaves: refused before the first
+// change, with what is missing named.
+TEST_F(ProceduresTest, APayloadMissingItsSettingsOrModFilesIsRefusedBeforeAnythingChanges)
 {
-    fs::remove_all(payload / "KLEM");
-    fs::create_directory(payload / "KLEM");
+    const struct
+    {
+        const char* what;
+        fs::path emptied;
+        std::string reason;
+    } cases[] = {
+        {"an empty documents folder", payload / "KLEM",
+         "the payload has no \"" + Text(payload / "KLEM" / "Settings.ini") + "\""},
+        {"an empty mod folder", payload / "KLEM Mod", "the payload's \"" + Text(payload / "KLEM Mod") + "\" holds no file"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        MakePayload(payload);
+        fs::remove_all(row.emptied);
+        fs::create_directories(row.emptied / "empty");
+        const auto before = Snapshot(root);
+        log.lines.clear();
 
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log));
 
-#ifdef _WIN32
-    const std::string reason = std::system_category().message(3); // ERROR_PATH_NOT_FOUND
-#else
-    const std::string reason = std::generic_category().message(ENOENT);
-#endif
-    EXPECT_EQ(log.lines[log.lines.size() - 2],
-              Error("Installer failed!: Unable to write \"" + Text(docs / "KLEM" / "Companion.ini") + "\": " + reason));
-    EXPECT_FALSE(fs::exists(PartialPathFor(docs / "KLEM" / "Companion.ini")));
+        EXPECT_EQ(Snapshot(root), before);
+        EXPECT_EQ(log.lines[log.lines.size() - 2], Error("Installer failed!: Unable to install: " + row.reason));
+    }
 }
 
 TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
@@ -201,60 +223,73 @@ TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
                                   {"Mods", "<dir>"}, {"Options.ini", options}, {"Options.ini.backup", backup}}));
 }
 
-TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledFailsAtTheFirstRow)
+TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledSaysEachPieceIsGoneAndFails)
 {
+    WriteFile(game / "Game" / "Bin" / "d3d11.dll", "the player's own DLL");
     const auto before = Snapshot(root);
-    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &log)) << "stopped";
+    for (const InstallFlags flags : {InstallFlags::None, InstallFlags::Simulate})
+    {
+        log.lines.clear();
+        EXPECT_FALSE(UninstallMod(game, docs, flags, &log)) << "stopped";
 
-    EXPECT_EQ(Snapshot(root), before);
-    const fs::path dll = game / "Game" / "Bin" / "" / "d3d11.dll";
-    const Lines expected = {
-        Info("Uninstalling KLEM..."),
-        Info(BuiltOn()),
-        Warning("Deleting \"" + Text(dll) + "\""),
-        Error("Uninstaller failed!: Unable to remove file: file doesn't exist"),
-        Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."),
-    };
-    EXPECT_EQ(log.lines, expected);
+        EXPECT_EQ(Snapshot(root), before);
+        const fs::path bin = game / "Game" / "Bin" / "";
+        const Lines expected = {
+            Info("Uninstalling KLEM..."),
+            Info(BuiltOn()),
+            Warning("\"" + Text(bin / "d3d11.dll") + "\" is another program's d3d11.dll, not the mod's: left in place."),
+            Info("Optional file \"" + Text(bin / "d3d11.pdb") + "\" doesn't exist. Not removing."),
+            Info("Already removed: \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
+            Info("Already removed: \"" + Text(docs / "KLEM") + "\""),
+            Error("Uninstaller failed!: KLEM is not installed here: \"" + Text(bin / "d3d11.dll") +
+                  "\" is not the mod's"),
+            Info("Further Information: Install Dir Valid? Yes. Docs Dir Valid? Yes."),
+        };
+        EXPECT_EQ(log.lines, expected);
+    }
 }
 
-TEST_F(ProceduresTest, ASimulatedUninstallationOfNothingSucceedsAndChangesNothing)
-{
-    const auto before = Snapshot(root);
-    UninstallMod(game, docs, InstallFlags::Simulate, &log);
-
-    EXPECT_EQ(Snapshot(root), before);
-    const fs::path bin = game / "Game" / "Bin" / "";
-    const Lines expected = {
-        Info("Uninstalling KLEM..."),
-        Info(BuiltOn()),
-        Warning("Deleting \"" + Text(bin / "d3d11.dll") + "\""),
-        Simulation("Simulate: std::filesystem::remove"),
-        Info("Optional file \"" + Text(bin / "d3d11.pdb") + "\" doesn't exist. Not removing."),
-        Warning("Deleting \"" + Text(docs / "Mods" / "KLEM Mod") + "\""),
-        Simulation("Simulate: std::filesystem::remove"),
-        Warning("Deleting \"" + Text(docs / "KLEM" / "Settings.ini") + "\""),
-        Simulation("Simulate: std::filesystem::remove"),
-        Warning("Deleting \"" + Text(docs / "KLEM") + "\""),
-        Simulation("Simulate: std::filesystem::remove"),
-        Info("Uninstallation complete. Thanks for trying KLEM."),
-        Simulation("Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed."),
-    };
-    EXPECT_EQ(log.lines, expected);
-}
-
-TEST_F(ProceduresTest, AModFolderWithoutSettingsIsLeftInPlaceWhenUninstalling)
+// The player deleted the mod's folder in Mods, and its settings: each is said
+// to be gone, and everything else of the mod is removed.
+TEST_F(ProceduresTest, PiecesAlreadyGoneAreSaidAndTheUninstallationGoesOn)
 {
     InstallMod(game, docs, InstallFlags::None, &log);
+    fs::remove_all(docs / "Mods" / "KLEM Mod");
     fs::remove(docs / "KLEM" / "Settings.ini");
     log.lines.clear();
 
-    UninstallMod(game, docs, InstallFlags::None, &log);
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
 
-    EXPECT_EQ(log.lines[log.lines.size() - 2],
-              Error("Uninstaller failed!: Unable to remove file: file doesn't exist"));
-    EXPECT_TRUE(fs::exists(docs / "KLEM" / "Companion.ini"));
-    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+    EXPECT_TRUE(Contains(log.lines, Info("Already removed: \"" + Text(docs / "Mods" / "KLEM Mod") + "\"")));
+    EXPECT_TRUE(Contains(log.lines, Info("Already removed: \"" + Text(docs / "KLEM" / "Settings.ini") + "\"")));
+    EXPECT_EQ(log.lines.back(), Info("Uninstallation complete. Thanks for trying KLEM."));
+    EXPECT_EQ(Snapshot(docs), (std::map<std::string, std::string>{
+                                  {"Mods", "<dir>"}, {"Options.ini", "[options]\nforcedx9 = 1\n"}}));
+    EXPECT_EQ(Snapshot(game), (std::map<std::string, std::string>{
+                                  {"Game", "<dir>"}, {"Game/Bin", "<dir>"}, {"Game/Bin/TS4_x64.exe", "MZ"}}));
+}
+
+// Only what installations put in the mod's documents folder goes; the
+// player's own files stay, said so, and the folder with them.
+TEST_F(ProceduresTest, ThePlayersOwnFilesInTheModsDocumentsFolderStay)
+{
+    WriteFile(payload / "KLEM" / "data" / "table.bin", "data");
+    WriteFile(docs / "KLEM" / "Settings.ini", "the player's settings");
+    InstallMod(game, docs, InstallFlags::None, &log);
+    WriteFile(docs / "KLEM" / "Presets" / "mine.ini", "the player's preset");
+    log.lines.clear();
+
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+    EXPECT_EQ(Snapshot(docs / "KLEM"), (std::map<std::string, std::string>{
+                                           {"Presets", "<dir>"},
+                                           {"Presets/mine.ini", "the player's preset"},
+                                           {"Settings.ini.backup", "the player's settings"}}));
+    EXPECT_TRUE(Contains(log.lines, Info("Leaving \"" + Text(docs / "KLEM" / "Presets") +
+                                         "\" in place: the installation did not put it there")));
+    EXPECT_TRUE(Contains(log.lines, Info("Leaving \"" + Text(docs / "KLEM" / "Settings.ini.backup") +
+                                         "\" in place: the installation did not put it there")));
+    EXPECT_EQ(log.lines.back(), Info("Uninstallation complete. Thanks for trying KLEM."));
 }
 
 #ifndef _WIN32
@@ -265,7 +300,7 @@ TEST_F(ProceduresTest, ALinkLoopingOnItselfIsALinkLikeAnyOtherAndLosesNothing)
 
     InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
 
-    EXPECT_EQ(log.lines[log.lines.size() - 2],
+    EXPECT_EQ(log.Failure(),
               Error("Installer failed!: Unable to install: \"" + Text(docs / "KLEM") + "\" is a link"));
     EXPECT_EQ(ReadFile(docs / "Options.ini"), options);
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));

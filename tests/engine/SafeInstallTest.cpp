@@ -93,7 +93,7 @@ TEST_P(InstallLinkTraps, NothingOutsideTheChosenFoldersChanges)
     if (trap.stoppedAt != nullptr)
     {
         ASSERT_GE(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[log.lines.size() - 2],
+        EXPECT_EQ(log.Failure(),
                   Error(LinkFailure("Installer failed", "Unable to install", Below(root, trap.stoppedAt))));
         return;
     }
@@ -130,7 +130,7 @@ TEST_P(UninstallLinkTraps, NothingOutsideTheChosenFoldersIsRemoved)
 
     EXPECT_EQ(Snapshot(this->home), home);
     ASSERT_GE(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[log.lines.size() - 2],
+    EXPECT_EQ(log.Failure(),
               Error(LinkFailure("Uninstaller failed", "Unable to uninstall", Below(root, trap.stoppedAt))));
 }
 
@@ -189,7 +189,7 @@ TEST_F(SafeInstall, UnsafeEntriesInThePayloadStopTheInstallationBeforeAnythingCh
         EXPECT_EQ(Snapshot(game), before);
         EXPECT_EQ(Snapshot(docs), documents);
         EXPECT_EQ(Snapshot(this->home), home);
-        EXPECT_EQ(log.lines[log.lines.size() - 2],
+        EXPECT_EQ(log.Failure(),
                   Error("Installer failed!: Unable to install: \"" + Text(entry) + "\" in the payload " + unsafe.what));
         fs::remove(entry);
     }
@@ -224,7 +224,11 @@ TEST_F(SafeInstall, APayloadThatIsTheInstalledCopyIsLeftAsItIs)
         EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
         EXPECT_TRUE(Contains(log.lines, Info("\"" + Text(place.itself) +
                                              "\" is already in place: it is the source itself. Not copying.")));
-        EXPECT_EQ(Snapshot(place.payload), before);
+        // Nothing but the install record, which the game's folder holds after
+        // any installation.
+        auto after = Snapshot(place.payload);
+        after.erase("KLEM Install Record.txt");
+        EXPECT_EQ(after, before);
     }
 }
 

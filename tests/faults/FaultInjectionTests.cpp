@@ -194,13 +194,17 @@ TEST(FullDisk, TheOldDllStaysWholeAndTheLogSaysWhy)
         GTEST_SKIP() << "this machine refuses to mount a tmpfs here: " << run.output;
 
     // The old DLL is no release of the mod (it has no version resource and
-    // other bytes than the payload's): the copy that keeps it is the first
-    // write that finds the disk full.
-    const fs::path dll = disk / "game" / "Game" / "Bin" / "" / "d3d11.dll";
-    EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" + dll.string() +
-                              ".backup\": No space left on device\n"),
+    // other bytes than the payload's): the copy that keeps it until the run
+    // completes is the first write that finds the disk full, and the
+    // installation then puts back what it changed.
+    const fs::path bin = disk / "game" / "Game" / "Bin" / "";
+    EXPECT_NE(run.output.find("error: Installer failed!: Unable to write \"" +
+                              (bin / "KLEM.klem-undo" / "d3d11.dll").string() + "\": No space left on device\n"),
               std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("info: Everything this installation changed has been put back.\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(Snapshot(out / "game"), Snapshot(sandbox.game));
     EXPECT_EQ(ReadFile(out / "game" / "Game" / "Bin" / "d3d11.dll"), OldDll);
     EXPECT_EQ(FilesNamed(out, ".klem-partial"), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(sandbox.docs / "Options.ini"), UserOptions);
@@ -237,6 +241,16 @@ TEST(FullDisk, TheOldModFolderStaysWholeInModsAndNothingIsLeftAside)
         << reason;
     EXPECT_EQ(Snapshot(out / "docs" / "Mods"), Prefixed("KLEM Mod", WithFolders(OldModFolder)));
     EXPECT_EQ(FilesNamed(out, ".klem-new"), std::vector<std::string>{});
+    // Everything else goes back as it was: the player's DLL in its place and
+    // no record, the mod's documents folder and Wine's load order.
+    EXPECT_NE(run.output.find("info: Everything this installation changed has been put back.\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(Snapshot(out / "docs"), Snapshot(sandbox.docs));
+    EXPECT_EQ(Snapshot(sandbox.game), (std::map<std::string, std::string>{{"Game", "<dir>"},
+                                                                          {"Game/Bin", "<dir>"},
+                                                                          {"Game/Bin/TS4_x64.exe", "MZ"},
+                                                                          {"Game/Bin/d3d11.dll", OldDll}}));
+    EXPECT_EQ(ReadFile(sandbox.root / "prefix" / "user.reg"), UserRegistry);
 }
 
 // Why the engine cannot be traced here (strace missing, or the machine

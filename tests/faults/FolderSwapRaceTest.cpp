@@ -172,7 +172,7 @@ TEST_P(FolderSwapRace, NothingOutsideIsEverRemovedCreatedOrChanged)
         completed += done ? 1 : 0;
         if (!done && log.lines.size() >= 2)
         {
-            std::string failure = log.lines[log.lines.size() - 2].text;
+            std::string failure = log.Failure().text;
             for (auto at = failure.find(root.string()); at != std::string::npos; at = failure.find(root.string()))
                 failure.replace(at, root.string().size(), "<sandbox>");
             failures.insert(failure);

@@ -31,6 +31,17 @@ public:
         return texts;
     }
 
+    // The failure line of a procedure's report ("Installer failed!: ..."),
+    // which the lines of putting back follow; empty when there is none.
+    Line Failure() const
+    {
+        for (const auto& line : lines)
+            if (line.level == Level::Error &&
+                (line.text.rfind("Installer failed!: ", 0) == 0 || line.text.rfind("Uninstaller failed!: ", 0) == 0))
+                return line;
+        return {Level::Error, std::string()};
+    }
+
     std::vector<Line> lines;
 };
 

@@ -1,0 +1,317 @@
+#include "InstallJournal.h"
+
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "InstallLogger.h"
+#include "InstallRecord.h"
+#include "InstallRecordFile.h"
+#include "InstallTables.h"
+#include "KeptFiles.h"
+#include "PathText.h"
+#include "WineOverride.h"
+#include "platform/FileReplacement.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace engine
+{
+namespace
+{
+const fs::path UndoFolderName = "KLEM.klem-undo";
+// Where a folder put back first moves the folder the run made, so that a
+// process stopped in between leaves the old one under its undo name or in
+// its place.
+const char* const ReplacedSuffix = ".klem-replaced";
+
+const platform::Platform& System()
+{
+    return platform::CurrentPlatform();
+}
+
+bool Present(const fs::path& path)
+{
+    return System().KindOf(path) != platform::EntryKind::Missing;
+}
+
+// A piece of the journal: where it is, where its old version waits, and
+// whether it is one of the mod's folders (put back whole) or a file.
+struct Piece
+{
+    fs::path target;
+    fs::path saved;
+    bool folder = false;
+};
+
+std::string PieceText(const fs::path& relative)
+{
+    return relative.generic_u8string();
+}
+
+std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBin, const fs::path& documents)
+{
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+        if (piece == PieceText(file))
+            return Piece{gameBin / file, gameBin / UndoFolderName / file, false};
+    if (piece == PieceText(ModDocumentsFolderName))
+        return Piece{documents / ModDocumentsFolderName, documents / UndoFolderName / ModDocumentsFolderName, true};
+    if (piece == PieceText(ModsFolderName / ModFolderName))
+        return Piece{documents / ModsFolderName / ModFolderName, documents / UndoFolderName / ModFolderName, true};
+    return std::nullopt;
+}
+
+// A copy of a folder made to be put back: its files and folders. A link in
+// it stays where it is (the installation replaces none but a payload's name)
+// and moves into the copy before the copy is put back.
+void CopyFolderQuietly(const fs::path& from, const fs::path& to)
+{
+    System().CreateFolders(to);
+    for (const auto& child : System().FolderListing(from))
+        if (child.kind == platform::EntryKind::Directory)
+            CopyFolderQuietly(from / child.name, to / child.name);
+        else if (child.kind == platform::EntryKind::File)
+            ReplaceWithCopy(from / child.name, to / child.name, Replacing::Nothing);
+}
+
+// The links in made that saved lacks, at the same places, moved into saved.
+void MoveLinksInto(const fs::path& made, const fs::path& saved)
+{
+    for (const auto& child : System().FolderListing(made))
+    {
+        const fs::path there = saved / child.name;
+        if (child.kind == platform::EntryKind::Link && !Present(there))
+            System().RenameToFreeName(made / child.name, there);
+        else if (child.kind == platform::EntryKind::Directory &&
+                 System().KindOf(there) == platform::EntryKind::Directory)
+            MoveLinksInto(made / child.name, there);
+    }
+}
+
+void PutBackFolder(const Piece& piece)
+{
+    const fs::path replaced = PathFromUtf8(PathToUtf8(piece.saved) + ReplacedSuffix);
+    if (System().KindOf(piece.target) == platform::EntryKind::Directory)
+    {
+        MoveLinksInto(piece.target, piece.saved);
+        if (Present(replaced))
+            RemovePathQuietly(replaced);
+        System().RenameToFreeName(piece.target, replaced);
+    }
+    else if (Present(piece.target))
+        RemovePathQuietly(piece.target);
+    System().RenameToFreeName(piece.saved, piece.target);
+    RemovePathQuietly(replaced);
+}
+
+// One step put back; false when there was nothing to do.
+bool PutBackStep(const JournalStep& step, const Piece& piece, InstallLogger* logger)
+{
+    if (Present(piece.saved))
+    {
+        logger->Info("Putting back ", Quote(piece.target), " as it was before the installation");
+        if (piece.folder)
+            PutBackFolder(piece);
+        else
+            System().RenameOver(piece.saved, piece.target, true);
+        return true;
+    }
+    if (!step.hadOld && Present(piece.target))
+    {
+        logger->Info("Removing ", Quote(piece.target), ", which the installation put there");
+        RemovePathQuietly(piece.target);
+        return true;
+    }
+    return false; // not changed yet, or put back already
+}
+
+bool SameKept(const KeptFile& one, const KeptFile& other)
+{
+    return one.name == other.name && one.keptName == other.keptName;
+}
+} // namespace
+
+InstallJournal::InstallJournal(InstallRecordFile& record, fs::path gameBin, fs::path documents, FileOpFlags simulate)
+    : m_record(record), m_gameBin(std::move(gameBin)), m_documents(std::move(documents)),
+      m_open(!HasFlag(simulate, FileOpFlags::Simulate))
+{
+    if (!m_open)
+        return;
+    // The record beside the game's executable is the first thing written.
+    System().CreateFolders(m_gameBin);
+    m_record.OpenJournal(PathToUtf8(m_documents));
+}
+
+void InstallJournal::SaveGameBinFiles()
+{
+    if (!m_open)
+        return;
+    std::vector<JournalStep> steps;
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+        steps.push_back({PieceText(file), Present(m_gameBin / file)});
+    m_record.JournalSteps(steps);
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+        if (System().KindOf(m_gameBin / file) == platform::EntryKind::File)
+        {
+            System().CreateFolders(m_gameBin / UndoFolderName);
+            ReplaceWithCopy(m_gameBin / file, m_gameBin / UndoFolderName / file);
+        }
+}
+
+void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPlaced)
+{
+    if (!m_open)
+        return;
+    const fs::path folder = m_documents / ModDocumentsFolderName;
+    const bool there = System().KindOf(folder) == platform::EntryKind::Directory;
+    m_record.JournalSteps({{PieceText(ModDocumentsFolderName), Present(folder)}});
+    m_record.AddDocumentFiles(filesPlaced);
+    if (!there)
+        return;
+    // Copied whole under a name of its own first: a copy stopped half-way is
+    // never put back.
+    const fs::path saved = m_documents / UndoFolderName / ModDocumentsFolderName;
+    const fs::path building = PathFromUtf8(PathToUtf8(saved) + ".klem-new");
+    System().CreateFolders(m_documents / UndoFolderName);
+    if (Present(building))
+        RemovePathQuietly(building);
+    CopyFolderQuietly(folder, building);
+    System().RenameToFreeName(building, saved);
+}
+
+FolderStaging InstallJournal::SaveModFolder()
+{
+    if (!m_open)
+        return FolderStagingIn(m_documents);
+    const fs::path folder = m_documents / ModsFolderName / ModFolderName;
+    m_record.JournalSteps({{PieceText(ModsFolderName / ModFolderName), Present(folder)}});
+    System().CreateFolders(m_documents / UndoFolderName);
+    return {FolderStagingIn(m_documents), m_documents / UndoFolderName / ModFolderName};
+}
+
+void InstallJournal::Complete()
+{
+    if (!m_open)
+        return;
+    m_record.CloseJournal();
+    RemoveLeftUndoFolders(m_gameBin, m_documents);
+}
+
+void FinishStoppedInstallation(InstallRecordFile& record, const fs::path& gameBin, const fs::path& documents,
+                               FileOpFlags simulate, InstallLogger* logger)
+{
+    if (!record.Contents().journal)
+    {
+        if (!HasFlag(simulate, FileOpFlags::Simulate))
+            RemoveLeftUndoFolders(gameBin, documents);
+        return;
+    }
+    logger->Info("Putting back an installation that stopped before it completed...");
+    if (HasFlag(simulate, FileOpFlags::Simulate))
+    {
+        logger->Simulation("Simulate: Put back what the stopped installation changed");
+        return;
+    }
+    if (!PutBackInstallation(record, gameBin, documents, logger))
+        throw InstallError("Unable to go on: the installation that stopped could not be put back");
+}
+
+void RemoveLeftUndoFolders(const fs::path& gameBin, const fs::path& documents)
+{
+    for (const fs::path& undo : {gameBin / UndoFolderName, documents / UndoFolderName})
+        if (Present(undo))
+            RemovePathQuietly(undo);
+}
+
+bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, const fs::path& documents,
+                         InstallLogger* logger)
+{
+    const RunJournal journal = *record.Contents().journal;
+    bool whole = true;
+    const auto unable = [&](const fs::path& what, const std::string& why) {
+        whole = false;
+        logger->Error("Unable to put back ", Quote(what), ": ", why);
+    };
+
+    std::optional<InstallRecord> before;
+    if (journal.previousRecord)
+    {
+        before = ParseInstallRecord(*journal.previousRecord);
+        if (!before)
+            unable(record.File(), "the record of the earlier installation in it is not whole");
+    }
+    const bool sameDocuments = IsSameFolder(PathFromUtf8(journal.documentsDirectory), documents);
+
+    // A folder copy the run was putting in place when it stopped is finished
+    // or cleared first, as the next copy would.
+    if (sameDocuments)
+        for (const fs::path& folder : {documents / ModsFolderName / ModFolderName, documents / ModDocumentsFolderName})
+            FinishInterruptedFolderCopy(folder, FolderStagingIn(documents), logger);
+
+    for (auto step = journal.steps.rbegin(); step != journal.steps.rend(); ++step)
+    {
+        const auto piece = PieceNamed(step->piece, gameBin, documents);
+        if (!piece)
+        {
+            unable(record.File(), "it names " + step->piece + ", which is none of the mod's");
+            continue;
+        }
+        if (!sameDocuments && piece->target.parent_path() != gameBin)
+        {
+            unable(piece->target, "the installation worked in " + Quote(PathFromUtf8(journal.documentsDirectory)) +
+                                      ", not in this documents folder; it is left as it is");
+            continue;
+        }
+        try
+        {
+            PutBackStep(*step, *piece, logger);
+        }
+        catch (const std::exception& failure)
+        {
+            unable(piece->target, std::string(failure.what()) +
+                                      (Present(piece->saved) ? "; what was there before is kept in " + Quote(piece->saved)
+                                                             : "; it is left as the installation made it"));
+        }
+    }
+
+    // The player's files the run kept go back to their names.
+    std::vector<KeptFile> keptByRun;
+    for (const auto& kept : record.Contents().keptFiles)
+    {
+        bool earlier = false;
+        if (before)
+            for (const auto& old : before->keptFiles)
+                earlier = earlier || SameKept(old, kept);
+        if (!earlier)
+            keptByRun.push_back(kept);
+    }
+    try
+    {
+        GiveBackKeptByRun(gameBin, keptByRun, logger);
+    }
+    catch (const std::exception& failure)
+    {
+        unable(gameBin / ModDllName, failure.what());
+    }
+
+    // Wine's load order as it was: the latest change first.
+    const auto changes = record.Contents().wineOverrides;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        if (!(before && before->WineChange(change->valueName)) &&
+            !RestoreLoadOrder(*change, FileOpFlags::None, logger))
+            whole = false;
+
+    if (!whole)
+    {
+        logger->Error("The installation could not be put back whole; the install record ", Quote(record.File()),
+                      " keeps what is left to do for the next run");
+        return false;
+    }
+    record.PutBackAsBefore(before);
+    RemoveLeftUndoFolders(gameBin, documents);
+    logger->Info("Everything this installation changed has been put back.");
+    return true;
+}
+
+} // namespace engine
