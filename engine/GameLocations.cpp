@@ -250,12 +250,25 @@ std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName
         return localeName == row.languageName || localeName == row.languageCode ||
                LanguagePart(localeName) == row.languageCode;
     };
+    // The system's language first; then every other name the game gives the
+    // folder, as many play it in another language than their system's.
+    std::vector<std::string> names;
+    const auto add = [&](const LocalizedGameFolder& row) {
+        for (const std::string& name : {row.gameSpelling, row.folderName})
+            if (!name.empty())
+                names.push_back(name);
+    };
     const auto row = std::find_if(LocalizedGameFolders.begin(), LocalizedGameFolders.end(), matches);
-    if (row == LocalizedGameFolders.end())
-        return {DefaultGameFolderName};
-    if (row->gameSpelling.empty())
-        return {row->folderName};
-    return {row->gameSpelling, row->folderName};
+    if (row != LocalizedGameFolders.end())
+        add(*row);
+    else
+        names.push_back(DefaultGameFolderName);
+    for (auto other = LocalizedGameFolders.begin(); other != LocalizedGameFolders.end(); ++other)
+        if (other != row)
+            add(*other);
+    if (row != LocalizedGameFolders.end())
+        names.push_back(DefaultGameFolderName);
+    return names;
 }
 
 std::optional<fs::path> FindDocumentsDirectory()

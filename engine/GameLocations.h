@@ -76,5 +76,7 @@ struct ElevatedUsers
 };
 std::optional<ElevatedUsers> ElevatedForAnotherUser();
 
-// The folder names tried below "Electronic Arts" for a locale name, best first.
+// The folder names tried below "Electronic Arts" for a locale name, best
+// first: the locale's language, then the game's other names, "The Sims 4"
+// among them.
 std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName);

@@ -136,7 +136,8 @@ bool HoldsOnlyTheMods(const fs::path& documents, const std::string& relative, co
 }
 
 // Removes the files installations put in the mod's documents folder, then
-// the folder when nothing else is in it. True when the folder was there.
+// the folder when nothing else is in it. True when one of them was there: a
+// folder holding only the player's files is none of the mod's.
 bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& record, FileOpFlags simulate,
                         InstallLogger* logger)
 {
@@ -153,6 +154,7 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
         RemovePath(folder, simulate, logger);
         return true;
     }
+    bool found = false;
     const ModsDocuments listed = ListedDocuments(record);
     for (const auto& file : listed.files)
     {
@@ -160,7 +162,10 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
         RequireNoLinkBelow(documents, fs::path(file).parent_path(), UninstallAction);
         const auto kind = System().KindOf(path);
         if (kind == platform::EntryKind::File)
+        {
             RemovePath(path, simulate, logger);
+            found = true;
+        }
         else if (kind == platform::EntryKind::Missing)
             SayAlreadyRemoved(path, logger);
     }
@@ -173,7 +178,7 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
         else
             RemovePathQuietly(folder);
     }
-    return true;
+    return found;
 }
 
 void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,

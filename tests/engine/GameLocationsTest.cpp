@@ -198,25 +198,25 @@ TEST_F(GameLocationsTest, ValidityTestsCountAnyKindOfEntry)
     EXPECT_TRUE(IsValidDocumentsDirectory(temp / "docs"));
 }
 
-TEST_F(GameLocationsTest, GameFolderNameFollowsTheSystemLanguage)
+TEST_F(GameLocationsTest, GameFolderNameFollowsTheSystemLanguageThenTheGamesOtherNames)
 {
+    const std::string french = "Les\u00A0Sims\u00A04";
     const struct
     {
         std::wstring locale;
         std::vector<std::string> folders;
     } cases[] = {
-        {L"en-US", {"The Sims 4"}},
-        {L"es", {"Los Sims 4"}},
-        {L"Spanish", {"Los Sims 4"}},
-        {L"es-MX", {"Los Sims 4"}},
-        {L"fr-FR", {"Les\u00A0Sims\u00A04", "Les Sims 4"}},
-        {L"de-DE", {"Die Sims 4"}},
-        {L"de-AT", {"Die Sims 4"}},
-        {L"nl-BE", {"De Sims 4"}},
-        {L"DE-de", {"The Sims 4"}}, // the comparison keeps case
-        {L"german", {"The Sims 4"}},
-        {L"desi", {"The Sims 4"}},
-        {L"", {"The Sims 4"}},
+        {L"en-US", {"The Sims 4", "Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4"}},
+        {L"es", {"Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"Spanish", {"Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"es-MX", {"Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"fr-FR", {french, "Les Sims 4", "Los Sims 4", "Die Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"de-DE", {"Die Sims 4", "Los Sims 4", french, "Les Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"de-AT", {"Die Sims 4", "Los Sims 4", french, "Les Sims 4", "De Sims 4", "The Sims 4"}},
+        {L"nl-BE", {"De Sims 4", "Los Sims 4", french, "Les Sims 4", "Die Sims 4", "The Sims 4"}},
+        {L"DE-de", {"The Sims 4", "Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4"}}, // case kept
+        {L"german", {"The Sims 4", "Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4"}},
+        {L"", {"The Sims 4", "Los Sims 4", french, "Les Sims 4", "Die Sims 4", "De Sims 4"}},
     };
     for (const auto& row : cases)
         EXPECT_EQ(GameFolderNamesForLocale(row.locale), row.folders) << std::string(row.locale.begin(), row.locale.end());
@@ -232,6 +232,37 @@ TEST_F(GameLocationsTest, DocumentsDirectoryIsFoundBelowThePublisherFolder)
     MakeDocuments(expected);
     EXPECT_EQ(FindDocumentsDirectory(), expected);
     EXPECT_EQ(platform->calls.documentsQueries, 1); // asked once, then served from the cache
+}
+
+// Many play in English on a system in their own language, or the other way
+// round: the folder of the system's language is taken first where there is
+// one, and any other of the game's names otherwise.
+TEST_F(GameLocationsTest, TheGamesFolderInAnotherLanguageThanTheSystemsIsFound)
+{
+    platform->documents = temp / "Documents";
+    const fs::path publisher = temp / "Documents" / "Electronic Arts";
+    const struct
+    {
+        const wchar_t* locale;
+        const char* folder;
+    } cases[] = {
+        {L"de-DE", "The Sims 4"},
+        {L"en-US", "Die Sims 4"},
+        {L"fr-FR", "The Sims 4"},
+        {L"es-ES", "The Sims 4"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.folder);
+        fs::remove_all(publisher);
+        platform->locale = row.locale;
+        MakeDocuments(publisher / row.folder);
+        EXPECT_EQ(FindDocumentsDirectory(), publisher / row.folder);
+    }
+    // Both there: the system's language wins.
+    platform->locale = L"de-DE";
+    MakeDocuments(publisher / "Die Sims 4");
+    EXPECT_EQ(FindDocumentsDirectory(), publisher / "Die Sims 4");
 }
 
 TEST_F(GameLocationsTest, FrenchDocumentsPreferTheGamesOwnSpellingThenThePlainOne)

@@ -107,6 +107,85 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
 }
 
+// The uninstallation removes d3d11.dll and d3d11.pdb only when they are the
+// mod's: a second uninstallation, or one after the player copied their own
+// DLL over the mod's, leaves the player's files where they are.
+TEST_F(KeepAndGiveBackTest, TheUninstallationLeavesAPlayersDllInPlace)
+{
+    const std::string overlayIsLeft =
+        "\"" + Text(bin / "d3d11.dll") + "\" is Other Overlay 5.9.2's d3d11.dll, not the mod's: left in place.";
+    {
+        SCOPED_TRACE("a second uninstallation");
+        PutOverlayInPlace();
+        const auto before = Snapshot(game);
+        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_EQ(Snapshot(game), before);
+        log.lines.clear();
+
+        EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+        EXPECT_EQ(Snapshot(game), before);
+        EXPECT_TRUE(Contains(log.lines, Warning(overlayIsLeft)));
+        EXPECT_EQ(log.Failure(), Error("Uninstaller failed!: KLEM is not installed here: \"" +
+                                       Text(bin / "d3d11.dll") + "\" is not the mod's"));
+    }
+    {
+        SCOPED_TRACE("the player's DLL copied over the mod's");
+        fs::remove_all(bin);
+        WriteFile(bin / "TS4_x64.exe", "MZ");
+        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        WriteFile(bin / "d3d11.dll", Dll("other-overlay"));
+        log.lines.clear();
+
+        EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+
+        EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("other-overlay"));
+        EXPECT_TRUE(Contains(log.lines, Warning(overlayIsLeft)));
+        EXPECT_FALSE(fs::exists(bin / "d3d11.pdb")) << "the mod's symbols are removed";
+        EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+        EXPECT_EQ(log.lines.back(), Info("Uninstallation complete. Thanks for trying KLEM."));
+    }
+}
+
+// An update that fails gives back the earlier installation whole: its DLL
+// over the player's kept one, its documents files, its mod folder and its
+// record. The mod folder's place is a file here, which stops the update at
+// its last step.
+TEST_F(KeepAndGiveBackTest, AFailedUpdateGivesBackTheEarlierInstallationWhole)
+{
+    PutOverlayInPlace();
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    WriteFile(payload / "d3d11.dll", Dll("klem-earlier"));
+    WriteFile(payload / "KLEM" / "Settings.ini", "newer payload settings");
+    WriteFile(payload / "KLEM Mod" / "newer.package", "newer");
+    WriteFile(docs / "KLEM" / "Settings.ini", "the player's edited settings");
+    const auto gameBefore = Snapshot(game);
+    fs::remove_all(docs / "Mods");
+    WriteFile(docs / "Mods", "a file where the game's Mods folder goes");
+    const auto withModsAFile = Snapshot(docs);
+    log.lines.clear();
+
+    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log));
+
+    EXPECT_EQ(log.Failure().text.rfind("Installer failed!: ", 0), 0u) << log.Failure();
+    EXPECT_EQ(log.lines.back(), Info("Everything this installation changed has been put back."));
+    EXPECT_TRUE(Contains(log.lines, Info("Putting back \"" + Text(bin / "d3d11.dll") +
+                                         "\" as it was before the installation")));
+    EXPECT_TRUE(Contains(log.lines, Info("Putting back \"" + Text(docs / "KLEM") +
+                                         "\" as it was before the installation")));
+    EXPECT_EQ(Snapshot(game), gameBefore);
+    EXPECT_EQ(Snapshot(docs), withModsAFile);
+
+    // The record given back still gives the player's DLL back.
+    fs::remove(docs / "Mods");
+    fs::create_directory(docs / "Mods");
+    log.lines.clear();
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("other-overlay"));
+    EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
+}
+
 // Whose file is at d3d11.dll: the same product name (in any letter case) or
 // the same bytes make it the mod's; anything else another program's.
 TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)

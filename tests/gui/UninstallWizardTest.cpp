@@ -19,7 +19,8 @@ protected:
     {
         sandbox = std::make_unique<GameSandbox>();
         // What an installation left behind.
-        WriteFile(sandbox->GameDirectory() / "Game" / "Bin" / "d3d11.dll", "KLEM");
+        // The payload's own DLL: the mod's, by its bytes.
+        WriteFile(sandbox->GameDirectory() / "Game" / "Bin" / "d3d11.dll", ReadFile(sandbox->Payload() / "d3d11.dll"));
         WriteFile(sandbox->DocumentsDirectory() / "Mods" / "KLEM Mod" / "KLEM.package", "package");
         WriteFile(sandbox->DocumentsDirectory() / "KLEM" / "Settings.ini", "[KLEM]");
         wizard = std::make_unique<TestUninstallWizard>(simulate);

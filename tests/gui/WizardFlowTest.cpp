@@ -278,7 +278,7 @@ TYPED_TEST(WizardFlowTest, HandTypedPathIsPassedOnUnchecked)
     // A second copy of the game that detection knows nothing about, typed in.
     const fs::path typed = this->sandbox->Root() / "Games" / "Other Sims 4";
     WriteFile(typed / "Game" / "Bin" / "TS4_x64.exe", "MZ");
-    WriteFile(typed / "Game" / "Bin" / "d3d11.dll", "an earlier KLEM");
+    WriteFile(typed / "Game" / "Bin" / "d3d11.dll", ReadFile(this->sandbox->Payload() / "d3d11.dll"));
     this->wizard->m_installDirText->SetValue(this->Text(typed));
 
     wxTEST_DIALOG(PressNext(this->wizard.get()), ExpectMessage(TypeParam::ConfirmCaption, wxID_YES));
