@@ -52,9 +52,11 @@ std::string PieceText(const fs::path& relative)
 
 std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBin, const fs::path& documents)
 {
+    // The mod's files in the game's folder, and the names the player's are
+    // kept under beside them.
     for (const fs::path& file : {ModDllName, ModSymbolsName})
-        if (piece == PieceText(file))
-            return Piece{gameBin / file, gameBin / UndoFolderName / file, false};
+        if (piece.compare(0, PieceText(file).size(), PieceText(file)) == 0 && IsPlainFileName(piece))
+            return Piece{gameBin / PathFromUtf8(piece), gameBin / UndoFolderName / PathFromUtf8(piece), false};
     if (piece == PieceText(ModDocumentsFolderName))
         return Piece{documents / ModDocumentsFolderName, documents / UndoFolderName / ModDocumentsFolderName, true};
     if (piece == PieceText(ModsFolderName / ModFolderName))
@@ -147,7 +149,12 @@ void InstallJournal::SaveGameBinFiles()
 {
     if (!m_open)
         return;
+    // The backup names a file of the player's is kept under come first, so
+    // that they are removed only after the file is put back.
     std::vector<JournalStep> steps;
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+        if (System().KindOf(m_gameBin / file) == platform::EntryKind::File)
+            steps.push_back({PathToUtf8(FirstFreeNameFor(BackupPathFor(m_gameBin / file)).filename()), false});
     for (const fs::path& file : {ModDllName, ModSymbolsName})
         steps.push_back({PieceText(file), Present(m_gameBin / file)});
     m_record.JournalSteps(steps);

@@ -47,11 +47,10 @@ void Reported(const fs::path& destination, const fs::path* source, const std::fu
     catch (const platform::FileInUseError& failure)
     {
         removeLeftover();
-        // Most often the game itself, which the system does not always name.
-        const auto& holder = failure.Holder();
-        throw InstallError("Unable to replace " + Quote(destination) +
-                           (holder ? ": " + failure.Reason() + ". Close it, then try again."
-                                   : std::string(": the file is in use. Close the game, then try again.")));
+        // The game was checked not to be running: another program holds it,
+        // named where the system can say which.
+        throw InstallError("Unable to replace " + Quote(destination) + ": " + failure.Reason() +
+                           ". Close it, then try again.");
     }
     catch (const fs::filesystem_error& failure)
     {

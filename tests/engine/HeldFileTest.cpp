@@ -51,8 +51,8 @@ struct HolderCase
 };
 
 const HolderCase Holders[] = {
-    // The game's own message when the system names nobody, as before the wait.
-    {"Unnamed", std::nullopt, "the file is in use. Close the game, then try again."},
+    // Another program, unnamed where the system names nobody (always under Wine).
+    {"Unnamed", std::nullopt, "the file is in use by another program. Close it, then try again."},
     {"NamedByTheSystem", "Overlay Helper",
      "the file is in use by another program (Overlay Helper). Close it, then try again."},
 };

@@ -455,6 +455,68 @@ TEST(Interruption, AKilledUpdateOrUninstallationLeavesTheRecordWholeAndThePlayer
     EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
 }
 
+// An installation that fails at its last step (the game's Mods folder is a
+// file) puts back what it changed. Killed at any file-changing call of the
+// installation or of putting it back, the next run (the same installation,
+// failing again) finishes putting it back: the game's and the documents'
+// folders and Wine's load order are as the player had them, byte for byte.
+TEST(Interruption, AFailedInstallationKilledWhileItIsPutBackIsPutBackByTheNextRun)
+{
+    const TempDir temp(FastTemporaryFolder());
+    if (const std::string why = WhyNoTracing(temp / "probe"); !why.empty())
+        GTEST_SKIP() << why;
+    const auto failing = [](const fs::path& root) {
+        auto sandbox = std::make_unique<Sandbox>(root);
+        fs::remove_all(sandbox->docs / "Mods");
+        WriteFile(sandbox->docs / "Mods", "not a folder");
+        return sandbox;
+    };
+    const char* const calls[] = {"openat", "unlink", "rename", "mkdir", "unlinkat", "renameat", "renameat2",
+                                 "mkdirat", "write", "fsync"};
+    int kills = 0;
+    for (const char* const call : calls)
+    {
+        const auto counted = failing(temp / (std::string("count-") + call));
+        const auto game = Snapshot(counted->game), docs = Snapshot(counted->docs);
+        const fs::path trace = temp / (std::string(call) + ".trace");
+        const Outcome traced = RunShell(counted->Command("strace -f -qq -y -o " + Quoted(trace) + " -e trace=" + call));
+        ASSERT_NE(traced.output.find("info: Everything this installation changed has been put back."),
+                  std::string::npos)
+            << traced.output;
+        const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
+        std::vector<int> moments;
+        std::istringstream lines(ReadFile(trace));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
+                (!namesPath || line.find(counted->root.string()) != std::string::npos))
+                moments.push_back(number);
+
+        for (const int when : moments)
+        {
+            SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(when));
+            const fs::path root = temp / (std::string("failing-") + call + "-" + std::to_string(when));
+            const auto sandbox = failing(root);
+            const Outcome killed = RunShell(sandbox->Command("strace -f -qq -o /dev/null -e trace=" +
+                                                             std::string(call) + " -e inject=" + call +
+                                                             ":signal=KILL:when=" + std::to_string(when)));
+            kills += killed.status != 0 ? 1 : 0;
+            const fs::path bin = sandbox->game / "Game" / "Bin";
+            EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the player's DLL was lost";
+
+            const Outcome next = RunShell(sandbox->Command());
+            EXPECT_NE(next.output.find("info: Everything this installation changed has been put back."),
+                      std::string::npos)
+                << next.output;
+            EXPECT_EQ(Snapshot(sandbox->game), game) << next.output;
+            EXPECT_EQ(Snapshot(sandbox->docs), docs) << next.output;
+            EXPECT_EQ(ReadFile(sandbox->root / "prefix" / "user.reg"), UserRegistry);
+            fs::remove_all(root);
+        }
+    }
+    EXPECT_GT(kills, 0) << "no run was killed: the injection did not take";
+}
+
 // A payload folder the user may not read ends the installation with a plain
 // reason, as every other failure to read does, before anything changes.
 TEST(Unprivileged, AnUnreadablePayloadFolderIsSaidInPlainWords)

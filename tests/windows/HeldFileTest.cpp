@@ -126,7 +126,7 @@ TEST_P(HeldDllOperations, StopWithTheFileWholeWhenTheOtherProgramHoldsOn)
     const bool replacing = GetParam().completed.count("d3d11.dll") != 0;
     const char* const operation = replacing ? "replace " : GetParam().completed.empty() ? "remove " : "rename ";
     const std::string unnamed = std::string("Unable to ") + operation + file +
-                                (replacing ? ": the file is in use. Close the game, then try again."
+                                (replacing ? ": the file is in use by another program. Close it, then try again."
                                            : ": the file is in use by another program");
     EXPECT_TRUE(error == unnamed || error.find(file + named) != std::string::npos) << error;
     EXPECT_EQ(Snapshot(bin), (Tree{{"d3d11.dll", "MZ old KLEM"}}));

@@ -392,7 +392,7 @@ TEST_F(EntryQueries, AFileHeldOpenByAnotherProgramIsNotReplacedAndTheErrorSaysSo
     catch (const InstallError& error)
     {
         EXPECT_EQ(error.what(), "Unable to replace \"" + PathToUtf8(file) +
-                                    "\": the file is in use. Close the game, then try again.");
+                                    "\": the file is in use by another program. Close it, then try again.");
     }
     CloseHandle(held);
     EXPECT_EQ(ReadFile(file), "content");
