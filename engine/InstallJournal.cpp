@@ -64,6 +64,13 @@ std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBi
     return std::nullopt;
 }
 
+// What the entry of folder is, asked again of a folder: under Wine a link
+// to a folder is listed as a folder.
+platform::EntryKind KindIn(const fs::path& folder, const platform::FolderEntry& child)
+{
+    return child.kind == platform::EntryKind::Directory ? System().KindOf(folder / child.name) : child.kind;
+}
+
 // A copy of a folder made to be put back: its files and folders. A link in
 // it stays where it is (the installation replaces none but a payload's name)
 // and moves into the copy before the copy is put back.
@@ -71,22 +78,26 @@ void CopyFolderQuietly(const fs::path& from, const fs::path& to)
 {
     System().CreateFolders(to);
     for (const auto& child : System().FolderListing(from))
-        if (child.kind == platform::EntryKind::Directory)
+    {
+        const auto kind = KindIn(from, child);
+        if (kind == platform::EntryKind::Directory)
             CopyFolderQuietly(from / child.name, to / child.name);
-        else if (child.kind == platform::EntryKind::File)
+        else if (kind == platform::EntryKind::File)
             ReplaceWithCopy(from / child.name, to / child.name, Replacing::Nothing);
+    }
 }
 
-// The links in made that saved lacks, at the same places, moved into saved.
+// The links in made that saved lacks, at the same places, moved into saved:
+// what is left of made then holds no link, and is removed whole.
 void MoveLinksInto(const fs::path& made, const fs::path& saved)
 {
     for (const auto& child : System().FolderListing(made))
     {
         const fs::path there = saved / child.name;
-        if (child.kind == platform::EntryKind::Link && !Present(there))
+        const auto kind = KindIn(made, child);
+        if (kind == platform::EntryKind::Link && !Present(there))
             System().RenameToFreeName(made / child.name, there);
-        else if (child.kind == platform::EntryKind::Directory &&
-                 System().KindOf(there) == platform::EntryKind::Directory)
+        else if (kind == platform::EntryKind::Directory && System().KindOf(there) == platform::EntryKind::Directory)
             MoveLinksInto(made / child.name, there);
     }
 }
