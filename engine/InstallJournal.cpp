@@ -68,7 +68,9 @@ std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBi
 // to a folder is listed as a folder.
 platform::EntryKind KindIn(const fs::path& folder, const platform::FolderEntry& child)
 {
-    return child.kind == platform::EntryKind::Directory ? System().KindOf(folder / child.name) : child.kind;
+    if (child.kind != platform::EntryKind::Directory)
+        return child.kind;
+    return System().IsLink(folder / child.name) ? platform::EntryKind::Link : System().KindOf(folder / child.name);
 }
 
 // A copy of a folder made to be put back: its files and folders. A link in
@@ -187,6 +189,13 @@ void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPl
     m_record.AddDocumentFiles(filesPlaced);
     if (!there)
         return;
+    // Only a folder of files is kept to be put back: a folder in it may be
+    // a link that the system lists as a folder (Wine does), and a copy or a
+    // removal would go through it. Such a folder is left as the
+    // installation makes it.
+    for (const auto& child : System().FolderListing(folder))
+        if (child.kind != platform::EntryKind::File)
+            return;
     // Copied whole under a name of its own first: a copy stopped half-way is
     // never put back.
     const fs::path saved = m_documents / UndoFolderName / ModDocumentsFolderName;
