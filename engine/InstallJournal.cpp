@@ -1,7 +1,6 @@
 #include "InstallJournal.h"
 
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "InstallLogger.h"
@@ -64,52 +63,21 @@ std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBi
     return std::nullopt;
 }
 
-// What the entry of folder is, asked again of a folder: under Wine a link
-// to a folder is listed as a folder.
-platform::EntryKind KindIn(const fs::path& folder, const platform::FolderEntry& child)
-{
-    if (child.kind != platform::EntryKind::Directory)
-        return child.kind;
-    return System().IsLink(folder / child.name) ? platform::EntryKind::Link : System().KindOf(folder / child.name);
-}
-
-// A copy of a folder made to be put back: its files and folders. A link in
-// it stays where it is (the installation replaces none but a payload's name)
-// and moves into the copy before the copy is put back.
-void CopyFolderQuietly(const fs::path& from, const fs::path& to)
+// The files of a folder that holds nothing else, copied to be put back.
+void CopyFilesQuietly(const fs::path& from, const fs::path& to)
 {
     System().CreateFolders(to);
     for (const auto& child : System().FolderListing(from))
-    {
-        const auto kind = KindIn(from, child);
-        if (kind == platform::EntryKind::Directory)
-            CopyFolderQuietly(from / child.name, to / child.name);
-        else if (kind == platform::EntryKind::File)
-            ReplaceWithCopy(from / child.name, to / child.name, Replacing::Nothing);
-    }
-}
-
-// The links in made that saved lacks, at the same places, moved into saved:
-// what is left of made then holds no link, and is removed whole.
-void MoveLinksInto(const fs::path& made, const fs::path& saved)
-{
-    for (const auto& child : System().FolderListing(made))
-    {
-        const fs::path there = saved / child.name;
-        const auto kind = KindIn(made, child);
-        if (kind == platform::EntryKind::Link && !Present(there))
-            System().RenameToFreeName(made / child.name, there);
-        else if (kind == platform::EntryKind::Directory && System().KindOf(there) == platform::EntryKind::Directory)
-            MoveLinksInto(made / child.name, there);
-    }
+        ReplaceWithCopy(from / child.name, to / child.name, Replacing::Nothing);
 }
 
 void PutBackFolder(const Piece& piece)
 {
     const fs::path replaced = PathFromUtf8(PathToUtf8(piece.saved) + ReplacedSuffix);
+    // What the run made there holds no link (the payload has none, and only
+    // a folder of files is saved), so it is removed whole.
     if (System().KindOf(piece.target) == platform::EntryKind::Directory)
     {
-        MoveLinksInto(piece.target, piece.saved);
         if (Present(replaced))
             RemovePathQuietly(replaced);
         System().RenameToFreeName(piece.target, replaced);
@@ -120,8 +88,9 @@ void PutBackFolder(const Piece& piece)
     RemovePathQuietly(replaced);
 }
 
-// One step put back; false when there was nothing to do.
-bool PutBackStep(const JournalStep& step, const Piece& piece, InstallLogger* logger)
+// One step put back; nothing to do when it changed nothing yet, or was put
+// back already.
+void PutBackStep(const JournalStep& step, const Piece& piece, InstallLogger* logger)
 {
     if (Present(piece.saved))
     {
@@ -130,15 +99,12 @@ bool PutBackStep(const JournalStep& step, const Piece& piece, InstallLogger* log
             PutBackFolder(piece);
         else
             System().RenameOver(piece.saved, piece.target, true);
-        return true;
     }
-    if (!step.hadOld && Present(piece.target))
+    else if (!step.hadOld && Present(piece.target))
     {
         logger->Info("Removing ", Quote(piece.target), ", which the installation put there");
         RemovePathQuietly(piece.target);
-        return true;
     }
-    return false; // not changed yet, or put back already
 }
 
 bool SameKept(const KeptFile& one, const KeptFile& other)
@@ -164,15 +130,23 @@ void InstallJournal::SaveGameBinFiles()
         return;
     // The backup names a file of the player's is kept under come first, so
     // that they are removed only after the file is put back.
+    struct Found
+    {
+        fs::path file;
+        platform::EntryKind kind;
+    };
+    std::vector<Found> found;
+    for (const fs::path& file : {ModDllName, ModSymbolsName})
+        found.push_back({file, System().KindOf(m_gameBin / file)});
     std::vector<JournalStep> steps;
-    for (const fs::path& file : {ModDllName, ModSymbolsName})
-        if (System().KindOf(m_gameBin / file) == platform::EntryKind::File)
+    for (const auto& [file, kind] : found)
+        if (kind == platform::EntryKind::File)
             steps.push_back({PathToUtf8(FirstFreeNameFor(BackupPathFor(m_gameBin / file)).filename()), false});
-    for (const fs::path& file : {ModDllName, ModSymbolsName})
-        steps.push_back({PieceText(file), Present(m_gameBin / file)});
+    for (const auto& [file, kind] : found)
+        steps.push_back({PieceText(file), kind != platform::EntryKind::Missing});
     m_record.JournalSteps(steps);
-    for (const fs::path& file : {ModDllName, ModSymbolsName})
-        if (System().KindOf(m_gameBin / file) == platform::EntryKind::File)
+    for (const auto& [file, kind] : found)
+        if (kind == platform::EntryKind::File)
         {
             System().CreateFolders(m_gameBin / UndoFolderName);
             ReplaceWithCopy(m_gameBin / file, m_gameBin / UndoFolderName / file);
@@ -184,10 +158,10 @@ void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPl
     if (!m_open)
         return;
     const fs::path folder = m_documents / ModDocumentsFolderName;
-    const bool there = System().KindOf(folder) == platform::EntryKind::Directory;
-    m_record.JournalSteps({{PieceText(ModDocumentsFolderName), Present(folder)}});
+    const auto kind = System().KindOf(folder);
+    m_record.JournalSteps({{PieceText(ModDocumentsFolderName), kind != platform::EntryKind::Missing}});
     m_record.AddDocumentFiles(filesPlaced);
-    if (!there)
+    if (kind != platform::EntryKind::Directory)
         return;
     // Only a folder of files is kept to be put back: a folder in it may be
     // a link that the system lists as a folder (Wine does), and a copy or a
@@ -203,7 +177,7 @@ void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPl
     System().CreateFolders(m_documents / UndoFolderName);
     if (Present(building))
         RemovePathQuietly(building);
-    CopyFolderQuietly(folder, building);
+    CopyFilesQuietly(folder, building);
     System().RenameToFreeName(building, saved);
 }
 

@@ -33,9 +33,10 @@ public:
     // files there now are copied to the undo folder.
     void SaveGameBinFiles();
     // Before the documents' files are copied: the mod's documents folder as
-    // it is now, copied whole to the undo folder, and the files the
-    // installation puts there (relative to the documents folder), which the
-    // record lists from now on.
+    // it is now, copied to the undo folder when it holds files alone (one
+    // with folders in it is left as the installation makes it), and the
+    // files the installation puts there (relative to the documents folder),
+    // which the record lists from now on.
     void SaveDocumentsFolder(const std::vector<std::string>& filesPlaced);
     // Before the mod's folder in Mods is replaced: where the folder it
     // replaces goes instead of being removed.

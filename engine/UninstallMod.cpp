@@ -156,10 +156,13 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
     }
     bool found = false;
     const ModsDocuments listed = ListedDocuments(record);
+    // Each folder on the way is checked once, before the first file in it.
+    std::set<std::string> checked;
     for (const auto& file : listed.files)
     {
         const fs::path path = DocumentPath(documents, file);
-        RequireNoLinkBelow(documents, fs::path(file).parent_path(), UninstallAction);
+        if (const std::string folderOfFile = file.substr(0, file.rfind('/')); checked.insert(folderOfFile).second)
+            RequireNoLinkBelow(documents, DocumentPath(fs::path(), folderOfFile), UninstallAction);
         const auto kind = System().KindOf(path);
         if (kind == platform::EntryKind::File)
         {

@@ -266,6 +266,31 @@ std::string WhyNoTracing(const fs::path& probeRoot)
     return {};
 }
 
+// The numbers of the calls to call in trace (strace -y) that change the
+// sandbox at root. Calls that name a path are counted only where the path is
+// in the sandbox (the loader's own opens change nothing); write and fsync all
+// count. A call relative to an open folder names the sandbox through the
+// folder's path, which strace -y prints beside its descriptor.
+std::vector<int> MomentsThatChange(const fs::path& trace, const std::string& call, const fs::path& root)
+{
+    const bool namesPath = call != "write" && call != "fsync";
+    std::vector<int> moments;
+    std::istringstream lines(ReadFile(trace));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(call + "(") != std::string::npos && ++number &&
+            (!namesPath || line.find(root.string()) != std::string::npos))
+            moments.push_back(number);
+    return moments;
+}
+
+// The wrapper that kills the process at the when-th call to call.
+std::string KilledAt(const std::string& call, int when)
+{
+    return "strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
+           ":signal=KILL:when=" + std::to_string(when);
+}
+
 // Every system call that changes a file, in turn, kills the process at each of
 // its calls; the next run then completes.
 TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesIt)
@@ -274,10 +299,6 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
     if (const std::string why = WhyNoTracing(temp / "probe"); !why.empty())
         GTEST_SKIP() << why;
 
-    // Calls that name a path are counted only where the path is in the sandbox
-    // (the loader's own opens change nothing); write and fsync all count. A
-    // call relative to an open folder names the sandbox through the folder's
-    // path, which strace -y prints beside its descriptor.
     const char* const calls[] = {"openat",   "unlink",    "rename",  "mkdir", "unlinkat",
                                  "renameat", "renameat2", "mkdirat", "write", "fsync"};
     int kills = 0;
@@ -286,23 +307,14 @@ TEST(Interruption, AKilledInstallationLeavesEveryFileWholeAndTheNextRunFinishesI
         const Sandbox counted(temp / (std::string("count-") + call));
         const fs::path trace = temp / (std::string(call) + ".trace");
         RunShell(counted.Command("strace -f -qq -y -o " + Quoted(trace) + " -e trace=" + call));
-        const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
-        std::vector<int> moments; // the numbers of the calls that change the sandbox
-        std::istringstream lines(ReadFile(trace));
-        int number = 0;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
-                (!namesPath || line.find(counted.root.string()) != std::string::npos))
-                moments.push_back(number);
+        const std::vector<int> moments = MomentsThatChange(trace, call, counted.root);
 
         for (const int when : moments)
         {
             SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(when));
             const fs::path root = temp / (std::string(call) + "-" + std::to_string(when));
             const Sandbox sandbox(root);
-            const Outcome killed = RunShell(sandbox.Command("strace -f -qq -o /dev/null -e trace=" + std::string(call) +
-                                                       " -e inject=" + call + ":signal=KILL:when=" +
-                                                       std::to_string(when)));
+            const Outcome killed = RunShell(sandbox.Command(KilledAt(call, when)));
             kills += killed.status != 0 ? 1 : 0;
 
             const fs::path bin = sandbox.game / "Game" / "Bin";
@@ -380,24 +392,14 @@ TEST(Interruption, AKilledUpdateOrUninstallationLeavesTheRecordWholeAndThePlayer
             const auto counted = installed(temp / (std::string("count-") + procedure + call));
             const fs::path trace = temp / (std::string(procedure) + call + ".trace");
             RunShell(counted->Command("strace -f -qq -y -o " + Quoted(trace) + " -e trace=" + call, procedure));
-            const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
-            std::vector<int> moments;
-            std::istringstream lines(ReadFile(trace));
-            int number = 0;
-            for (std::string line; std::getline(lines, line);)
-                if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
-                    (!namesPath || line.find(counted->root.string()) != std::string::npos))
-                    moments.push_back(number);
+            const std::vector<int> moments = MomentsThatChange(trace, call, counted->root);
 
             for (const int when : moments)
             {
                 SCOPED_TRACE(std::string(procedure) + " killed at " + call + " number " + std::to_string(when));
                 const fs::path root = temp / (std::string(procedure) + call + "-" + std::to_string(when));
                 const auto sandbox = installed(root);
-                const Outcome killed =
-                    RunShell(sandbox->Command("strace -f -qq -o /dev/null -e trace=" + std::string(call) +
-                                                  " -e inject=" + call + ":signal=KILL:when=" + std::to_string(when),
-                                              procedure));
+                const Outcome killed = RunShell(sandbox->Command(KilledAt(call, when), procedure));
                 kills += killed.status != 0 ? 1 : 0;
 
                 const fs::path bin = sandbox->game / "Game" / "Bin";
@@ -483,23 +485,14 @@ TEST(Interruption, AFailedInstallationKilledWhileItIsPutBackIsPutBackByTheNextRu
         ASSERT_NE(traced.output.find("info: Everything this installation changed has been put back."),
                   std::string::npos)
             << traced.output;
-        const bool namesPath = std::string(call) != "write" && std::string(call) != "fsync";
-        std::vector<int> moments;
-        std::istringstream lines(ReadFile(trace));
-        int number = 0;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(std::string(call) + "(") != std::string::npos && ++number &&
-                (!namesPath || line.find(counted->root.string()) != std::string::npos))
-                moments.push_back(number);
+        const std::vector<int> moments = MomentsThatChange(trace, call, counted->root);
 
         for (const int when : moments)
         {
             SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(when));
             const fs::path root = temp / (std::string("failing-") + call + "-" + std::to_string(when));
             const auto sandbox = failing(root);
-            const Outcome killed = RunShell(sandbox->Command("strace -f -qq -o /dev/null -e trace=" +
-                                                             std::string(call) + " -e inject=" + call +
-                                                             ":signal=KILL:when=" + std::to_string(when)));
+            const Outcome killed = RunShell(sandbox->Command(KilledAt(call, when)));
             kills += killed.status != 0 ? 1 : 0;
             const fs::path bin = sandbox->game / "Game" / "Bin";
             EXPECT_TRUE(OldDllIsWholeSomewhere(bin)) << "the player's DLL was lost";
