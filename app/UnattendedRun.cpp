@@ -7,6 +7,7 @@
 
 #include "ConsoleLogger.h"
 #include "PathText.h"
+#include "PayloadCheck.h"
 #include "PreRunSteps.h"
 #include "Procedures.h"
 #include "UnattendedCommandLine.h"
@@ -50,6 +51,12 @@ public:
     UnattendedQuestions(bool yes, InstallLogger& log) : m_yes(yes), m_log(log) {}
 
     void CheckFailed(const std::exception& failure) override { m_log.LogError(failure.what()); }
+
+    void PayloadMissing(const fs::path& payloadDirectory) override
+    {
+        m_log.Error("The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in ", Quote(payloadDirectory),
+                    ". Unpack the whole archive, then start the installer from the folder that holds them.");
+    }
 
     bool InstallWithoutDirect3D11() override
     {
@@ -151,6 +158,9 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
     const Procedure procedure =
         settings.mode == UnattendedSettings::Mode::Install ? Procedure::Install : Procedure::Uninstall;
     UnattendedQuestions questions(settings.yes, log);
+    // Started from the wrong folder, nothing else is worth asking.
+    if (!PayloadPresent(procedure, PayloadDirectory(), questions))
+        return BadUsage;
     // Everything bound to a Wine prefix, the Direct3D 11 check first, asks
     // the one that holds the game.
     WinePrefixOfRun prefix;

@@ -271,18 +271,26 @@ std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName
     return names;
 }
 
-std::optional<fs::path> FindDocumentsDirectory()
+std::vector<fs::path> ValidDocumentsDirectories()
 {
     const auto localeName = platform::CurrentPlatform().SystemDefaultLocaleName();
     if (!localeName)
         throw std::runtime_error("Unable to get system locale?!");
-    const auto folderNames = GameFolderNamesForLocale(*localeName);
     const fs::path publisherFolder = GetUserDocumentsDirectory() / PublisherFolderName;
-    for (const auto& folderName : folderNames)
+    std::vector<fs::path> valid;
+    for (const auto& folderName : GameFolderNamesForLocale(*localeName))
     {
         fs::path candidate = publisherFolder / PathFromUtf8(folderName);
         if (IsValidDocumentsDirectory(candidate))
-            return candidate;
+            valid.push_back(std::move(candidate));
     }
-    return std::nullopt;
+    return valid;
+}
+
+std::optional<fs::path> FindDocumentsDirectory()
+{
+    auto valid = ValidDocumentsDirectories();
+    if (valid.empty())
+        return std::nullopt;
+    return std::move(valid.front());
 }

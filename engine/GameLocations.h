@@ -57,6 +57,9 @@ std::optional<std::filesystem::path> RegisteredGameDirectory(const platform::Pla
 std::optional<std::filesystem::path> FindGameDirectoryInSteamLibraries();
 std::optional<std::filesystem::path> FindGameDirectoryOnDrives();
 std::optional<std::filesystem::path> FindDocumentsDirectory();
+// Every folder below the user's documents that holds the game's documents,
+// under any of the game's names, best first (the first is the one found).
+std::vector<std::filesystem::path> ValidDocumentsDirectories();
 
 bool IsValidGameDirectory(const std::filesystem::path& directory);
 bool IsValidDocumentsDirectory(const std::filesystem::path& directory);

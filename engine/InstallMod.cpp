@@ -25,12 +25,6 @@ namespace
 {
 const char* const InstallAction = "Unable to install";
 
-// The payload comes from the directory the installer was started in.
-fs::path PayloadDirectory()
-{
-    return fs::current_path();
-}
-
 // What a run holds while it installs and, when it fails, puts back.
 struct InstallRun
 {

@@ -73,6 +73,15 @@ std::vector<std::string> CheckTable(const fs::path& directory, const FileTable<R
     }
     return files;
 }
+
+// Whether every entry the table copies, optional ones aside, is there.
+template <std::size_t Rows> bool TableIsThere(const fs::path& directory, const FileTable<Rows>& table)
+{
+    return std::all_of(table.begin(), table.end(), [&](const auto& row) {
+        return HasFlag(row.flags, FileOpFlags::SkipCopy) || HasFlag(row.flags, FileOpFlags::Optional) ||
+               platform::CurrentPlatform().KindOf(directory / row.path) != platform::EntryKind::Missing;
+    });
+}
 } // namespace
 
 std::vector<std::string> CheckPayload(const fs::path& directory)
@@ -86,4 +95,15 @@ std::vector<std::string> CheckPayload(const fs::path& directory)
         throw InstallError("Unable to install: the payload's " + Quote(directory / ModFolderName) +
                            " holds no file");
     return documents;
+}
+
+fs::path PayloadDirectory()
+{
+    return fs::current_path();
+}
+
+bool HoldsPayload(const fs::path& directory)
+{
+    return TableIsThere(directory, GameBinFiles) && TableIsThere(directory, DocumentsFiles) &&
+           TableIsThere(directory, ModFolderEntry);
 }

@@ -13,3 +13,12 @@
 // Returns the files of the mod's documents folder, as the record lists them
 // (relative to the folder holding it, "/" between names).
 std::vector<std::string> CheckPayload(const std::filesystem::path& directory);
+
+// The folder the installer was started in, where the payload is looked for.
+std::filesystem::path PayloadDirectory();
+
+// Whether directory holds the payload's entries at all (the mod's DLL, its
+// documents folder and its folder for Mods), before any question is asked:
+// a player who started the installer from anywhere else is told so, rather
+// than that the DLL does not load. What the entries hold is CheckPayload's.
+bool HoldsPayload(const std::filesystem::path& directory);

@@ -2,6 +2,7 @@
 
 #include "GameLocations.h"
 #include "PathText.h"
+#include "PayloadCheck.h"
 #include "PlatformChecks.h"
 #include "RunningGame.h"
 #include "WinePrefixOfRun.h"
@@ -24,6 +25,14 @@ DirectoryRules RulesOf(ModDirectory directory)
     return {&FindDocumentsDirectory, &IsValidDocumentsDirectory};
 }
 } // namespace
+
+bool PayloadPresent(Procedure procedure, const fs::path& payloadDirectory, PreRunQuestions& questions)
+{
+    if (procedure != Procedure::Install || Checked([&] { return HoldsPayload(payloadDirectory); }, false, questions))
+        return true;
+    questions.PayloadMissing(payloadDirectory);
+    return false;
+}
 
 bool SystemReady(Procedure procedure, PreRunQuestions& questions)
 {

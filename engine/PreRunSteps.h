@@ -5,7 +5,8 @@
 #include <optional>
 
 // The steps both front-ends take before a procedure, in this order: the
-// Direct3D 11 check (install only), each directory detected or given and
+// payload found where the installer was started and the Direct3D 11 check
+// (install only), each directory detected or given and
 // checked, both in one Wine prefix, the game and Wine in its prefix not
 // running. Off Windows the Wine prefix is settled before them all
 // (WinePrefixOfRun), from the game folder taken. The wizard takes
@@ -34,6 +35,8 @@ class PreRunQuestions
 public:
     virtual ~PreRunQuestions() = default;
 
+    // payloadDirectory, where the installer was started, lacks the mod's files.
+    virtual void PayloadMissing(const std::filesystem::path& payloadDirectory) = 0;
     // A check raised failure; it counts as having found nothing.
     virtual void CheckFailed(const std::exception& failure) = 0;
     // The system lacks Direct3D 11: install anyway?
@@ -67,7 +70,12 @@ template <typename Result, typename Call> Result Checked(Call call, Result fallb
     }
 }
 
-// The first step: false when the procedure is not to go on. Only an install
+// The very first step: true unless an installation was started from a folder
+// (payloadDirectory) that lacks the mod's files; then questions is told, and
+// nothing else is asked. An uninstallation needs no payload.
+bool PayloadPresent(Procedure procedure, const std::filesystem::path& payloadDirectory, PreRunQuestions& questions);
+
+// The next step: false when the procedure is not to go on. Only an install
 // needs Direct3D 11; a check that fails counts as no support, so the user
 // still decides.
 bool SystemReady(Procedure procedure, PreRunQuestions& questions);

@@ -1,9 +1,15 @@
 #include "ProcedureSteps.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "BuildInfo.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
+#include "PathText.h"
 #include "Procedures.h"
+
+namespace fs = std::filesystem;
 
 FileOpFlags SimulateBitOf(InstallFlags flags)
 {
@@ -24,6 +30,30 @@ void CheckDirectories(const std::filesystem::path& gameDirectory, const std::fil
     validity.documents = IsValidDocumentsDirectory(documentsDirectory);
     if (!validity.documents)
         logger->Warning("Specified Sims 4 documents directory does not appear to be valid.");
+    else
+        LogOtherDocumentsDirectories(documentsDirectory, logger);
+}
+
+// A player with the game's documents under two names (the game once run in
+// another language) learns which one the run left alone. Only a note: when
+// the folders cannot be looked for, nothing is said, as detection says why.
+void LogOtherDocumentsDirectories(const fs::path& documentsDirectory, InstallLogger* logger)
+{
+    std::vector<fs::path> valid;
+    try
+    {
+        valid = ValidDocumentsDirectories();
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    const auto isTaken = [&](const fs::path& folder) { return IsSameFolder(folder, documentsDirectory); };
+    if (std::none_of(valid.begin(), valid.end(), isTaken))
+        return; // a folder of the player's own choosing: the others are no alternative to it
+    for (const fs::path& folder : valid)
+        if (!isTaken(folder))
+            logger->Info("Another Sims 4 documents directory is left alone: ", Quote(folder));
 }
 
 void LogProcedureFailure(const char* prefix, const std::exception& failure, const DirectoryValidity& validity,

@@ -19,8 +19,13 @@ void LogEngineBuildDate(InstallLogger* logger);
 // whose desktop it is on; nothing otherwise.
 void LogElevatedUsers(InstallLogger* logger);
 
+// Names, one line each, the other valid documents directories below the
+// user's documents, when documentsDirectory is one of them.
+void LogOtherDocumentsDirectories(const std::filesystem::path& documentsDirectory, InstallLogger* logger);
+
 // Checks both directories, recording each answer as soon as it is known, and
-// warns about each that does not look right.
+// warns about each that does not look right. A valid documents directory
+// that detection finds among others has the others named.
 void CheckDirectories(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
                       DirectoryValidity& validity, InstallLogger* logger);
 

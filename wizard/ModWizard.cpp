@@ -6,6 +6,7 @@
 #include "PageLayout.h"
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "PayloadCheck.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
 
@@ -68,7 +69,8 @@ template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& ev
         PrepareDirectoriesPage();
 }
 
-// A user who will not go on without Direct3D 11 ends the program: the wizard
+// An installation started away from the mod's files, or a user who will not
+// go on without Direct3D 11, ends the program: the wizard
 // ends its run at once, before any other step, and the application ends the
 // process.
 template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
@@ -85,11 +87,11 @@ template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
     }
 }
 
-// False when the user will not go on without Direct3D 11: the wizard has then
-// ended its run.
+// False when an installation was started away from the mod's files, or the
+// user will not go on without Direct3D 11: the wizard has then ended its run.
 template <typename Layout> bool ModWizard<Layout>::CheckSystem()
 {
-    if (SystemReady(m_procedure, m_questions))
+    if (PayloadPresent(m_procedure, PayloadDirectory(), m_questions) && SystemReady(m_procedure, m_questions))
         return true;
     m_stoppedTheProgram = true;
     // As the wizard's own Cancel ends it, run modally or not.

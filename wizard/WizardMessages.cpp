@@ -54,6 +54,11 @@ void Notify(const Message& notice, long style)
     ShowNotice(wxGetTranslation(notice.text), wxGetTranslation(notice.caption), style);
 }
 
+void Notify(const Message& notice, long style, const wxString& argument)
+{
+    ShowNotice(wxString::Format(wxGetTranslation(notice.text), argument), wxGetTranslation(notice.caption), style);
+}
+
 void ShowEngineFailure(const std::exception& failure)
 {
     ShowNotice(wxString::FromUTF8(failure.what()), wxGetTranslation("Error"), wxOK | wxICON_ERROR);

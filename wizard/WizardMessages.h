@@ -28,6 +28,10 @@ bool AskRetry(wxWindow* parent, const Message& warning);
 // An OK notice without a parent, with style (icon) bits.
 void Notify(const Message& notice, long style);
 
+// The same for a notice whose text is a format, filled with argument once
+// translated.
+void Notify(const Message& notice, long style, const wxString& argument);
+
 // Shows what an engine call raised in an error notice without a parent.
 void ShowEngineFailure(const std::exception& failure);
 } // namespace wizard

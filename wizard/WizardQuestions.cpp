@@ -6,6 +6,11 @@
 
 namespace
 {
+// Filled with the folder the installer was started in.
+const wizard::Message PayloadMissing{
+    wxTRANSLATE("KLEM Files Missing"),
+    wxTRANSLATE("The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in \"%s\". Unpack the whole archive, then "
+                "start the installer from the folder that holds them.")};
 const wizard::Message Direct3D11Missing{
     wxTRANSLATE("D3D11 Unsupported"),
     wxTRANSLATE("Your system does not support Direct3D 11.\n\nThis version of KLEM requires the Sims 4 to be run in "
@@ -26,6 +31,11 @@ const wizard::Message TwoWinePrefixes{
                 "prefixes:\n\n%s\n%s\n\nThe game only reads the documents directory of the prefix it runs "
                 "in.\n\nContinue anyway?")};
 } // namespace
+
+void WizardQuestions::PayloadMissing(const std::filesystem::path& payloadDirectory)
+{
+    wizard::Notify(::PayloadMissing, wxOK | wxICON_ERROR, wxString::FromUTF8(PathToUtf8(payloadDirectory)));
+}
 
 void WizardQuestions::CheckFailed(const std::exception& failure)
 {

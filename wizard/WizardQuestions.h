@@ -21,6 +21,7 @@ class WizardQuestions : public PreRunQuestions
 public:
     WizardQuestions(wxWindow* parent, const DirectoryMessages& messages) : m_parent(parent), m_messages(messages) {}
 
+    void PayloadMissing(const std::filesystem::path& payloadDirectory) override;
     void CheckFailed(const std::exception& failure) override;
     bool InstallWithoutDirect3D11() override;
     void DirectoryNotFound(ModDirectory directory) override;

@@ -35,6 +35,8 @@ runs_with() {
   sed 's/^/    /' "$work/out" "$work/errors"
   return 1
 }
+# <folder> <command...>: runs the command with folder as the working folder.
+from_folder() { (cd "$1" && shift && "$@"); }
 printed() { grep -qxF -- "$1" "$work/out"; }
 printed_starting() { awk -v start="$1" 'index($0, start) == 1 { found = 1 } END { exit !found }' "$work/out"; }
 said() { grep -qxF -- "$1" "$work/errors"; }
@@ -65,6 +67,14 @@ run_scenarios() {
   check "an unknown mode is bad usage" runs_with 2 --unattended --mode Install
   check "an unknown option is bad usage" runs_with 2 --unattended -m install --no-such-option
   check "... and named" said 'error: Unknown option "--no-such-option".'
+
+  # --- Started away from the mod's files (here the folder above them): said
+  # plainly, before any other question, and nothing changes.
+  check "an installation started away from the payload is bad usage (status 2)" \
+    from_folder "$work" runs_with 2 --unattended --mode install --yes "${directories[@]}"
+  check "... saying only that, with the folder named" test "$(cat "$work/out")" = \
+    "error: The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in \"$(host_path "$work")\". Unpack the whole archive, then start the installer from the folder that holds them."
+  check "... before anything changed" test ! -e "$game/Game/Bin/d3d11.dll"
 
   # --- The game runs: nothing changes.
   start_game
@@ -129,8 +139,8 @@ run_scenarios() {
     runs_with 2 --unattended --mode uninstall "${directories[@]}" --log "$(host_path "$elsewhere")"
 
   # --- The uninstallation.
-  check "a simulated uninstallation completes (status 0)" \
-    runs_with 0 --unattended --mode uninstall --simulate "${directories[@]}"
+  check "a simulated uninstallation, which needs no payload, completes from any folder (status 0)" \
+    from_folder "$elsewhere" runs_with 0 --unattended --mode uninstall --simulate "${directories[@]}"
   check "... and changes nothing" test -e "$game/Game/Bin/d3d11.dll"
   check "the uninstallation completes (status 0)" runs_with 0 --unattended --mode uninstall "${directories[@]}"
   check "... to its last line" last_line_is "info: Uninstallation complete. Thanks for trying KLEM."

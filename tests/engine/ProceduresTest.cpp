@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include <system_error>
@@ -204,6 +206,40 @@ TEST_F(ProceduresTest, APayloadMissingItsSettingsOrModFilesIsRefusedBeforeAnythi
         EXPECT_EQ(Snapshot(root), before);
         EXPECT_EQ(log.lines[log.lines.size() - 2], Error("Installer failed!: Unable to install: " + row.reason));
     }
+}
+
+// A game once run in English on a German system leaves its documents under
+// both names: the run names the one it leaves alone, whichever of the two it
+// works on, and says nothing of them for a folder of the player's own.
+TEST_F(ProceduresTest, TheGamesOtherDocumentsFolderIsNamedInTheLog)
+{
+    platform->documents = root / "user";
+    platform->locale = L"de-DE";
+    const fs::path german = root / "user" / "Electronic Arts" / "Die Sims 4";
+    const fs::path english = root / "user" / "Electronic Arts" / "The Sims 4";
+    for (const fs::path& folder : {german, english})
+    {
+        fs::create_directories(folder / "Mods");
+        WriteFile(folder / "Options.ini", "[options]\n");
+    }
+    const auto notesOf = [&](const fs::path& documents, bool install) {
+        log.lines.clear();
+        if (install)
+            InstallMod(game, documents, InstallFlags::Simulate, &log);
+        else
+            UninstallMod(game, documents, InstallFlags::Simulate, &log);
+        Lines notes;
+        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(notes),
+                     [](const RecordingLogger::Line& line) { return line.text.find("documents directory is") != std::string::npos; });
+        return notes;
+    };
+    const auto leftAlone = [](const fs::path& folder) {
+        return Lines{Info("Another Sims 4 documents directory is left alone: \"" + Text(folder) + "\"")};
+    };
+    EXPECT_EQ(notesOf(german, true), leftAlone(english));
+    EXPECT_EQ(notesOf(english, true), leftAlone(german));
+    EXPECT_EQ(notesOf(english, false), leftAlone(german));
+    EXPECT_EQ(notesOf(docs, true), Lines{});
 }
 
 TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)

@@ -108,6 +108,24 @@ TEST_F(InstallWizardTest, NoWithoutDirect3D11EndsTheWizardAtOnceAndStopsTheProgr
     EXPECT_EQ(TheInstaller().exitCalls, 0) << "ending the process is the application's";
 }
 
+// Before the Direct3D 11 question (asked here, were it reached) and before
+// detection, which would fill the fields.
+TEST_F(InstallWizardTest, StartedAwayFromTheModsFilesSaysSoAndEndsTheWizard)
+{
+    Build(WithoutDirect3D11());
+    const fs::path above = sandbox->Payload().parent_path();
+    fs::current_path(above);
+    ShownMessage notice;
+    wxTEST_DIALOG(PressNext(wizard.get()), ExpectMessage("KLEM Files Missing", wxID_OK, &notice));
+    EXPECT_EQ(Utf8(notice.message), "The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in \"" + PathToUtf8(above) +
+                                        "\". Unpack the whole archive, then start the installer from the folder "
+                                        "that holds them.");
+    EXPECT_EQ(notice.style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_TRUE(wizard->StoppedTheProgram());
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_CANCEL);
+    EXPECT_TRUE(wizard->m_installDirText->IsEmpty());
+}
+
 TEST_F(InstallWizardTest, Direct3D11CheckThatRaisesIsShownAndCountsAsUnsupported)
 {
     // Without a system directory the check cannot find the system's d3d11.dll,

@@ -66,4 +66,17 @@ if [ -n "$foreign_dll" ]; then
   check "... leaving no backup behind" test ! -e "$game/Game/Bin/d3d11.dll.backup"
 fi
 
+# A payload folder whose path is 262 characters or more: Wine starts the
+# program in its Windows folder instead, which holds no payload. The run says
+# so rather than that the DLL does not load, and changes nothing.
+long_payload=$work/$(printf 'a%.0s' {1..120})/$(printf 'b%.0s' {1..120})/payload
+mkdir -p "$(dirname "$long_payload")"
+cp -r "$work/payload" "$long_payload"
+rm -f "$game/Game/Bin/d3d11.dll"
+check "an installation from a payload folder Wine cannot start in is bad usage (status 2)" \
+  from_folder "$long_payload" runs_with 2 --unattended --mode install --yes "${directories[@]}"
+check "... saying the mod's files are not in the folder it started in" printed_starting \
+  "error: The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in "
+check "... and changing nothing" test ! -e "$game/Game/Bin/d3d11.dll"
+
 finish
