@@ -11,6 +11,11 @@
 #
 # Prints the installation prefix (which holds bin/wx-config) as its last line.
 #
+#   build-wxmsw.sh --translations
+# prints instead, as its last line, a folder holding the source's locale/*.po
+# alone: the cached build's where it is finished, else one fetched from the
+# source package without building (the Linux release builds them in).
+#
 # Environment:
 #   KLEM_CROSS_CACHE   folder holding the cached builds (see scripts/common.sh)
 #   KLEM_WXMSW_JOBS    parallel make jobs (default 2)
@@ -116,6 +121,26 @@ keep_translations() {
   log "kept the toolkit's translations in $prefix/locale-po"
 }
 
+# The translations alone, kept in a folder of their own beside the builds,
+# fetched once per version.
+translations_only() {
+  local cache=$1 version=$2 prefix=$3
+  if [ -f "$prefix/.klem-complete" ] && [ -d "$prefix/locale-po" ]; then
+    echo "$prefix/locale-po"
+    return
+  fi
+  local kept=$cache/wxstd-po-$version
+  exec 8>"$cache/.wxstd-po-$version.lock"
+  flock 8
+  if [ ! -d "$kept/locale-po" ]; then
+    workdir=$(mktemp -d "${TMPDIR:-/var/tmp}/klem-wxmsw.XXXXXX")
+    trap 'rm -rf "$workdir"' EXIT
+    fetch_source "$version" "$workdir"
+    keep_translations "$kept" "$workdir"
+  fi
+  echo "$kept/locale-po"
+}
+
 main() {
   local cache
   cache=$(klem_cache_dir)
@@ -124,6 +149,10 @@ main() {
   local prefix=$cache/wxmsw-$version
   local stamp=$prefix/.klem-complete
   mkdir -p "$cache"
+  if [ "${1:-}" = "--translations" ]; then
+    translations_only "$cache" "$version" "$prefix"
+    return
+  fi
 
   # One build at a time per cache; a run that waited finds the finished one.
   exec 9>"$cache/.wxmsw-$version.lock"

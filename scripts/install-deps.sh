@@ -19,6 +19,8 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev  # the catalogues are built in compressed (the build machine's zlib and the Windows one)
   wx3.2-i18n  # the toolkit's own words in the system's catalogue, for the Linux program
   fonts-noto-cjk  # Japanese, Korean and Chinese letters in the windows on Linux and under Wine
+  patchelf  # the Linux release archive: the program's run path to its lib/ folder
+  debootstrap  # the minimal Debian root the Linux release archive is tried in
 )
 
 missing=()
