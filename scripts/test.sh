@@ -5,7 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KLEM_BUILD_DIR:-$root/build/linux}
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The toolkit's own words of every language built in, as the Linux release
+# archive has them: its test packs this build's program.
+wxstd_po=$("$root/scripts/build-wxmsw.sh" --translations | tail -n1)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKLEM_WXSTD_PO_DIR="$wxstd_po"
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure
 
