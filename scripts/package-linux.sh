@@ -85,6 +85,7 @@ strip --strip-all "$staging/KLEMInstaller"
 # DT_RPATH, not DT_RUNPATH: the loader searches it for the libraries' own
 # needs too, so the libraries stay Debian's, unchanged (a run path that
 # patchelf adds to one grows it by a tenth).
+# shellcheck disable=SC2016 # $ORIGIN is the loader's
 patchelf --force-rpath --set-rpath '$ORIGIN/lib' "$staging/KLEMInstaller"
 
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
@@ -121,7 +122,7 @@ of_the_system() {
   esac
 }
 
-queue=($(needed "$installer"))
+mapfile -t queue < <(needed "$installer")
 declare -A seen
 while [ ${#queue[@]} -gt 0 ]; do
   name=${queue[0]}
@@ -133,7 +134,7 @@ while [ ${#queue[@]} -gt 0 ]; do
   [ -n "$path" ] || fail "the build machine has no $name"
   cp -L "$path" "$staging/lib/$name"
   chmod 644 "$staging/lib/$name"
-  queue+=($(needed "$path"))
+  mapfile -t -O "${#queue[@]}" queue < <(needed "$path")
 done
 
 # The oldest C library the archive runs with: the newest version of it that

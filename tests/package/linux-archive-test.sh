@@ -78,7 +78,7 @@ mkdir -p "$inside/home"
 # <command...>: runs in the root, in the payload folder, with a player's
 # environment and no more, for two minutes at most; /proc is mounted for the
 # run alone.
-root_environment=(HOME="$(in_root_path "$inside/home")" USER=$USER LANG=C.UTF-8 PATH=/usr/bin:/bin
+root_environment=(HOME="$(in_root_path "$inside/home")" USER="$USER" LANG=C.UTF-8 PATH=/usr/bin:/bin
                   WINEPREFIX="$(in_root_path "$prefix")")
 # root_command sets `command` to it, one process: timeout, which ends the
 # program when it ends itself.
@@ -183,9 +183,12 @@ shows_wizard() {
   [ "$shown" = 1 ] && import -display "$display" -window root "$shots/wizard-$language.png"
   kill "$program" 2>/dev/null
   wait "$program" 2>/dev/null
-  [ "$shown" = 1 ] && cp "$labels" "$work/labels-$language"
-  [ "$shown" = 1 ] && [ "$running" = 1 ] ||
-    { echo "no window came up:"; tail -n 20 "$work/gui-$language.out"; return 1; }
+  if [ "$shown" != 1 ] || [ "$running" != 1 ]; then
+    echo "no window came up:"
+    tail -n 20 "$work/gui-$language.out"
+    return 1
+  fi
+  cp "$labels" "$work/labels-$language"
 }
 shows() { # <language> <kind> <text>
   grep -qxF "$(printf '%s\t%s' "$2" "$3")" "$work/labels-$1" 2>/dev/null ||
