@@ -10,6 +10,8 @@
 #include "PayloadCheck.h"
 #include "PreRunSteps.h"
 #include "Procedures.h"
+#include "RunControl.h"
+#include "StopOnInterrupt.h"
 #include "UnattendedCommandLine.h"
 #include "WinePrefixOfRun.h"
 #include "platform/Platform.h"
@@ -185,14 +187,17 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
 
     InstallFlags flags = settings.simulate ? InstallFlags::Simulate : InstallFlags::None;
     bool completed = false;
+    RunControl control;
+    StopOnInterrupt interrupts(control);
     if (procedure == Procedure::Install)
     {
         if (!settings.keepOptions)
             flags = flags | InstallFlags::ModifyConfiguration;
-        completed = InstallMod(game.path, documents.path, flags, &log);
+        completed = InstallMod(game.path, documents.path, flags, &log, control);
     }
     else
-        completed = UninstallMod(game.path, documents.path, flags, &log);
+        completed = UninstallMod(game.path, documents.path, flags, &log, control);
+    interrupts.Finished();
     // An error the procedure went on past (an options file it could not
     // edit) leaves the job undone as surely as one that stopped it.
     return completed && !log.LoggedError() ? ProcedureCompleted : ProcedureFailed;

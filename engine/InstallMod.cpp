@@ -16,6 +16,7 @@
 #include "PlatformChecks.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "RunControl.h"
 #include "WineOverride.h"
 #include "platform/Platform.h"
 
@@ -33,7 +34,7 @@ struct InstallRun
 };
 
 void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                    DirectoryValidity& validity, InstallRun& run, InstallLogger* logger)
+                    DirectoryValidity& validity, InstallRun& run, RunControl& control, InstallLogger* logger)
 {
     LogEngineBuildDate(logger);
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
@@ -42,7 +43,12 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     logger->LogInfo("Testing KLEM DLL...");
     if (!TestLoadLibrary(logger, PayloadDirectory() / ModDllName))
         throw InstallError("Unable to load the KLEM DLL");
-    std::vector<std::string> documentFiles = CheckPayload(PayloadDirectory());
+    PayloadFiles payload = CheckPayload(PayloadDirectory());
+    // Each file copied is a unit of the work, and so are the load order, the
+    // companion's settings and the options edit.
+    control.SetWork(payload.gameBinFileCount + payload.documentFiles.size() + payload.modFolderFileCount + 3);
+    std::vector<std::string>& documentFiles = payload.documentFiles;
+    StopPointOf(control);
     documentFiles.push_back((ModDocumentsFolderName / CompanionSettingsFileName).generic_u8string());
 
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
@@ -55,25 +61,33 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     KeepPlayersFiles(PayloadDirectory(), gameBin, record, simulate, logger);
     CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
     UnblockFile(gameBin / ModDllName, simulate, logger);
+    control.AddDone(payload.gameBinFileCount);
     SetModLoadOrderRecorded(record, simulate, logger);
+    control.AddDone(1);
     WarnAboutLaunchOptions(gameDirectory, logger);
+    StopPointOf(control);
 
     logger->LogInfo("Installing KLEM documents files...");
     journal.SaveDocumentsFolder(documentFiles);
     CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger,
                   FolderStagingIn(documentsDirectory));
     WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
+    control.AddDone(documentFiles.size());
+    StopPointOf(control);
 
     logger->LogInfo("Installing Sims 4 mod files...");
     RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
     CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
                   journal.SaveModFolder());
+    control.AddDone(payload.modFolderFileCount);
+    StopPointOf(control);
 
     if (HasFlag(flags, InstallFlags::ModifyConfiguration))
     {
         logger->LogInfo("Modifying Sims 4 Options.ini file...");
         ModifyGameOptions(documentsDirectory / OptionsFileName, simulate, logger);
     }
+    control.AddDone(1);
     journal.Complete();
     logger->LogInfo("Mod installed successfully.");
 }
@@ -98,6 +112,13 @@ void PutBack(InstallRun& run, const fs::path& gameDirectory, const fs::path& doc
 bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                 InstallLogger* logger)
 {
+    RunControl control;
+    return InstallMod(gameDirectory, documentsDirectory, flags, logger, control);
+}
+
+bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                InstallLogger* logger, RunControl& control)
+{
     logger->Info("Sims 4 Install Dir: ", PathToUtf8(gameDirectory));
     logger->Info("Sims 4 Documents Dir: ", PathToUtf8(documentsDirectory));
     logger->Info("KLEM Documents Dir: ", PathToUtf8(documentsDirectory / ModDocumentsFolderName));
@@ -111,7 +132,13 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     InstallRun run;
     try
     {
-        InstallPayload(gameDirectory, documentsDirectory, flags, validity, run, &noted);
+        InstallPayload(gameDirectory, documentsDirectory, flags, validity, run, control, &noted);
+    }
+    catch (const RunStopped&)
+    {
+        logger->LogWarning("The installation was stopped before it completed, as asked.");
+        PutBack(run, gameDirectory, documentsDirectory, logger);
+        return false;
     }
     catch (const std::exception& failure)
     {

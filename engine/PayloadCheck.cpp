@@ -84,17 +84,18 @@ template <std::size_t Rows> bool TableIsThere(const fs::path& directory, const F
 }
 } // namespace
 
-std::vector<std::string> CheckPayload(const fs::path& directory)
+PayloadFiles CheckPayload(const fs::path& directory)
 {
-    CheckTable(directory, GameBinFiles);
+    const std::size_t gameBinFiles = CheckTable(directory, GameBinFiles).size();
     std::vector<std::string> documents = CheckTable(directory, DocumentsFiles);
     const std::string settings = (ModDocumentsFolderName / ModSettingsName).generic_u8string();
     if (std::find(documents.begin(), documents.end(), settings) == documents.end())
         throw InstallError("Unable to install: the payload has no " + Quote(directory / ModDocumentsFolderName / ModSettingsName));
-    if (CheckTable(directory, ModFolderEntry).empty())
+    const std::size_t modFiles = CheckTable(directory, ModFolderEntry).size();
+    if (modFiles == 0)
         throw InstallError("Unable to install: the payload's " + Quote(directory / ModFolderName) +
                            " holds no file");
-    return documents;
+    return {std::move(documents), gameBinFiles, modFiles};
 }
 
 fs::path PayloadDirectory()

@@ -10,9 +10,17 @@
 // for Mods (an extraction that failed part-way leaves them out), and that
 // nothing in it is a link, a device, a socket or a pipe: copying such an entry
 // would copy whatever it leads to. Raises InstallError naming the entry.
-// Returns the files of the mod's documents folder, as the record lists them
-// (relative to the folder holding it, "/" between names).
-std::vector<std::string> CheckPayload(const std::filesystem::path& directory);
+// Returns what the installation will copy.
+struct PayloadFiles
+{
+    // The files of the mod's documents folder, as the record lists them
+    // (relative to the folder holding it, "/" between names).
+    std::vector<std::string> documentFiles;
+    // How many files go beside the game's executable, and into Mods.
+    std::size_t gameBinFileCount = 0;
+    std::size_t modFolderFileCount = 0;
+};
+PayloadFiles CheckPayload(const std::filesystem::path& directory);
 
 // The folder the installer was started in, where the payload is looked for.
 std::filesystem::path PayloadDirectory();

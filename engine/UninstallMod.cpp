@@ -13,6 +13,7 @@
 #include "PathText.h"
 #include "ProcedureSteps.h"
 #include "Procedures.h"
+#include "RunControl.h"
 #include "WineOverride.h"
 #include "platform/Platform.h"
 
@@ -185,13 +186,17 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
 }
 
 void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                   DirectoryValidity& validity, InstallLogger* logger)
+                   DirectoryValidity& validity, RunControl& control, InstallLogger* logger)
 {
     // Below these nothing is followed or named again after a check.
     const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
     LogEngineBuildDate(logger);
     CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(flags);
+    // The game's files, the mod's folder, its documents: each piece left
+    // whole is a safe point to stop at, as the next run removes the rest.
+    control.SetWork(3);
+    StopPointOf(control);
 
     RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, UninstallAction);
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
@@ -201,6 +206,8 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     RestoreLoadOrderRecorded(record, simulate, logger);
     found = RemoveGameBinFiles(gameBin, record, simulate, logger) || found;
     GiveBackKeptFiles(gameBin, record, simulate, logger);
+    control.AddDone(1);
+    StopPointOf(control);
 
     const fs::path modFolder = documentsDirectory / ModsFolderName / ModFolderName;
     if (simulate == FileOpFlags::None)
@@ -214,6 +221,8 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
         RemovePath(modFolder, simulate, logger);
         found = true;
     }
+    control.AddDone(1);
+    StopPointOf(control);
     found = RemoveModDocuments(documentsDirectory, record.Contents(), simulate, logger) || found;
     if (!found)
         throw InstallError("KLEM is not installed here: " + Quote(gameBin / ModDllName) +
@@ -223,18 +232,32 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     // Last: a run after one that stopped before here still tells the files
     // given back from the mod's.
     record.ForgetKeptFiles();
+    control.AddDone(1);
 }
 } // namespace
 
 bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
                   InstallLogger* logger)
 {
+    RunControl control;
+    return UninstallMod(gameDirectory, documentsDirectory, flags, logger, control);
+}
+
+bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
+                  InstallLogger* logger, RunControl& control)
+{
     logger->LogInfo("Uninstalling KLEM...");
     LogElevatedUsers(logger);
     DirectoryValidity validity;
     try
     {
-        RemovePayload(gameDirectory, documentsDirectory, flags, validity, logger);
+        RemovePayload(gameDirectory, documentsDirectory, flags, validity, control, logger);
+    }
+    catch (const RunStopped&)
+    {
+        logger->LogWarning("The uninstallation was stopped before it completed, as asked: what it removed stays "
+                           "removed, and uninstalling again removes the rest.");
+        return false;
     }
     catch (const std::exception& failure)
     {

@@ -136,7 +136,7 @@ void LogWidget::OnSaveLog(wxCommandEvent&)
     {
         wxMessageDialog question(nullptr, wxGetTranslation("File exists. Overwrite?"),
                                  wxGetTranslation("File Exists"), wxYES_NO);
-        if (question.ShowModal() == wxID_NO)
+        if (question.ShowModal() != wxID_YES) // Escape keeps the file
             return;
     }
     WriteLogFile(path);
@@ -171,12 +171,38 @@ void LogWidget::ScheduleRender()
     CallAfter(&LogWidget::Render);
 }
 
+// The window follows the log's end, as new lines come, for as long as the
+// player has not scrolled up to read; a player who has keeps the place.
 void LogWidget::Render()
 {
     if (!m_renderPending)
         return;
     m_renderPending = false;
+    const bool follow = ShowsLastLine();
+    int column = 0, row = 0;
+    m_htmlWindow->GetViewStart(&column, &row);
     m_htmlWindow->SetPage(ClosedDocument());
+    if (follow)
+        ScrollToLastLine();
+    else
+        m_htmlWindow->Scroll(column, row);
+}
+
+bool LogWidget::ShowsLastLine() const
+{
+    int column = 0, row = 0, unitWidth = 0, unitHeight = 0;
+    m_htmlWindow->GetViewStart(&column, &row);
+    m_htmlWindow->GetScrollPixelsPerUnit(&unitWidth, &unitHeight);
+    const int shownTo = row * unitHeight + m_htmlWindow->GetClientSize().y;
+    return shownTo + unitHeight >= m_htmlWindow->GetVirtualSize().y;
+}
+
+void LogWidget::ScrollToLastLine()
+{
+    int unitWidth = 0, unitHeight = 0;
+    m_htmlWindow->GetScrollPixelsPerUnit(&unitWidth, &unitHeight);
+    if (unitHeight > 0)
+        m_htmlWindow->Scroll(-1, m_htmlWindow->GetVirtualSize().y / unitHeight);
 }
 
 // The window is handed the document closed. Its parser links every tag that

@@ -40,6 +40,8 @@ private:
     void Append(LogLevel level, const std::string& opening, const std::string& message, const std::string& closing);
     void ScheduleRender();
     void Render();
+    bool ShowsLastLine() const;
+    void ScrollToLastLine();
     wxString ClosedDocument() const;
     void OnParentShown(wxShowEvent& event);
     void WriteLogFile(const wxString& path);

@@ -38,10 +38,18 @@ const wizard::Message ConfirmInstallation{
                 "save early and often.\n\n")};
 const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectoryNotFound, GameDirectoryInvalid,
                                     DocumentsDirectoryInvalid, DirectoriesMissing,         ConfirmInstallation};
+const RunMessages Run{
+    {wxTRANSLATE("Stop the Installation?"),
+     wxTRANSLATE("Stop the installation? What it has changed will be put back.")},
+    wxTRANSLATE("Installation complete. KLEM is installed."),
+    wxTRANSLATE("Installation complete, but with the errors below: the mod may not load until they are fixed."),
+    wxTRANSLATE("Installation failed. The log below says why, and what was put back."),
+    wxTRANSLATE("Installation stopped. The log below says what was put back."),
+};
 } // namespace
 
 InstallWizard::InstallWizard(unsigned int simulate)
-    : ModWizard(Procedure::Install, simulate, Directories, wxGetTranslation("KLEM Install Wizard"),
+    : ModWizard(Procedure::Install, simulate, Directories, Run, wxGetTranslation("KLEM Install Wizard"),
                 wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
     m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
@@ -66,5 +74,8 @@ void InstallWizard::RunInstall()
     if (m_modifyConfigCheck->IsChecked())
         flags = flags | InstallFlags::ModifyConfiguration;
     LogWinePrefixNotes(m_logWidget);
-    InstallMod(GameDirectory(), DocumentsDirectory(), flags, m_logWidget);
+    RunInLogPage([game = GameDirectory(), documents = DocumentsDirectory(), flags](InstallLogger& log,
+                                                                                   RunControl& control) {
+        return InstallMod(game, documents, flags, &log, control);
+    });
 }

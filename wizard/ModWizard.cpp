@@ -1,10 +1,12 @@
 #include "ModWizard.h"
 
+#include <wx/artprov.h>
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 
 #include "PageLayout.h"
 #include "InstallLogger.h"
+#include "LogWidget.h"
 #include "PathText.h"
 #include "PayloadCheck.h"
 #include "UI_InstallWizard.h"
@@ -46,11 +48,86 @@ void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>&
 
 template <typename Layout>
 ModWizard<Layout>::ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages,
-                             const wxString& title, long style)
+                             const RunMessages& runMessages, const wxString& title, long style)
     : Layout(nullptr, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, style), m_procedure(procedure),
-      m_simulate(simulate != 0), m_messages(messages), m_questions(this, m_messages)
+      m_simulate(simulate != 0), m_messages(messages), m_runMessages(runMessages), m_questions(this, m_messages),
+      m_run(*this, *this->m_logWidget)
 {
     FitPageArea(this, this->m_pages, this->m_directoriesPage);
+    this->Bind(wxEVT_WIZARD_CANCEL, &ModWizard::OnCancel, this);
+}
+
+// Back and Next (Finish on the log page) wait for the run's end; Cancel
+// stays, to stop it.
+template <typename Layout> void ModWizard<Layout>::RunInLogPage(BackgroundRun::Procedure procedure)
+{
+    EnableNavigation(false);
+    this->m_logPage->GetSizer()->Hide(this->m_outcomeRow);
+    this->m_progress->SetValue(0);
+    this->m_progress->Show();
+    this->m_logPage->Layout();
+    m_run.Start(
+        std::move(procedure), [this](double doneFraction) { ShowProgress(doneFraction); },
+        [this](const BackgroundRun::Outcome& outcome) { ShowOutcome(outcome); });
+}
+
+template <typename Layout> void ModWizard<Layout>::EnableNavigation(bool enable)
+{
+    for (const int id : {wxID_BACKWARD, wxID_FORWARD})
+        if (wxWindow* const button = this->FindWindow(id))
+            button->Enable(enable);
+}
+
+template <typename Layout> void ModWizard<Layout>::ShowProgress(double doneFraction)
+{
+    this->m_progress->SetValue(static_cast<int>(doneFraction * Layout::ProgressRange));
+}
+
+// The outcome in words at the top of the page, where the player looks first,
+// and the focus on Finish, described by them, so that a screen reader says
+// how the run ended.
+template <typename Layout> void ModWizard<Layout>::ShowOutcome(const BackgroundRun::Outcome& outcome)
+{
+    const char* text = m_runMessages.failed;
+    wxArtID icon = wxART_ERROR;
+    if (outcome.stopped)
+    {
+        text = m_runMessages.stopped;
+        icon = wxART_WARNING;
+    }
+    else if (outcome.completed)
+    {
+        text = outcome.loggedError ? m_runMessages.completedWithErrors : m_runMessages.completed;
+        icon = outcome.loggedError ? wxART_WARNING : wxART_INFORMATION;
+    }
+    const wxString words = wxGetTranslation(text);
+    this->m_outcomeText->SetLabel(words);
+    this->m_outcomeText->Wrap(this->m_logPage->GetClientSize().x - 2 * this->m_outcomeIcon->GetSize().x);
+    this->m_outcomeIcon->SetBitmap(wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX));
+    this->m_progress->Hide();
+    this->m_logPage->GetSizer()->Show(this->m_outcomeRow);
+    this->m_logPage->Layout();
+    EnableNavigation(true);
+    if (wxWindow* const finish = this->FindWindow(wxID_FORWARD))
+    {
+        finish->SetHelpText(words);
+        finish->SetFocus();
+    }
+}
+
+// While the run is under way, Cancel (or closing the window, or Escape) asks
+// first, and stops the run at its next safe point; the wizard stays open to
+// show how it ended.
+template <typename Layout> void ModWizard<Layout>::OnCancel(wxWizardEvent& event)
+{
+    if (!m_run.Running())
+    {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    if (wizard::Ask(this, m_runMessages.stopQuestion))
+        m_run.RequestStop();
 }
 
 template <typename Layout> fs::path ModWizard<Layout>::GameDirectory() const

@@ -4,10 +4,22 @@
 
 #include <wx/wizard.h>
 
+#include "BackgroundRun.h"
 #include "PreRunSteps.h"
 #include "Procedures.h"
 #include "WinePrefixOfRun.h"
 #include "WizardQuestions.h"
+
+// What a wizard says about its procedure's run: the question that Cancel asks
+// while it is under way, and the outcome line of each way it can end.
+struct RunMessages
+{
+    wizard::Message stopQuestion;
+    const char* completed;
+    const char* completedWithErrors;
+    const char* failed;
+    const char* stopped;
+};
 
 // The flow both wizards share, over either wizard's layout: the directories
 // page takes the steps before the procedure each time it is shown (the Wine
@@ -30,8 +42,8 @@ public:
 
 protected:
     // simulate: as Simulate() tells it.
-    ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages, const wxString& title,
-              long style);
+    ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages,
+              const RunMessages& runMessages, const wxString& title, long style);
 
     void OnPageChanging(wxWizardEvent& event) override;
     void OnPageShown(wxWizardEvent& event) override;
@@ -46,18 +58,29 @@ protected:
     // Tells log what the run's Wine prefix was chosen over; a procedure's log starts with it.
     void LogWinePrefixNotes(InstallLogger* log) const;
 
+    // Runs procedure into the log page on a thread of its own.
+    void RunInLogPage(BackgroundRun::Procedure procedure);
+    // True while a procedure runs.
+    bool RunUnderWay() const { return m_run.Running(); }
+
 private:
     void PrepareDirectoriesPage();
     bool ConfirmDirectories();
     void ChooseDirectory(ModDirectory directory);
     bool CheckSystem();
     void DetectDocumentsDirectory();
+    void OnCancel(wxWizardEvent& event);
+    void EnableNavigation(bool enable);
+    void ShowProgress(double doneFraction);
+    void ShowOutcome(const BackgroundRun::Outcome& outcome);
 
     const Procedure m_procedure;
     const bool m_simulate;
     const DirectoryMessages m_messages;
+    const RunMessages m_runMessages;
     WizardQuestions m_questions;
     WinePrefixOfRun m_winePrefix;
     bool m_documentsPicked = false; // the documents field holds the user's pick, not detection's
     bool m_stoppedTheProgram = false;
+    BackgroundRun m_run; // last: its thread ends before anything it uses goes
 };

@@ -1,5 +1,6 @@
 #include "UI_ModWizard.h"
 
+#include <wx/artprov.h>
 #include <wx/intl.h>
 
 #include "LogWidget.h"
@@ -82,6 +83,20 @@ void UI_ModWizard::AddLogPage(const wxString& title, const SharedPageStyle& styl
     m_logPage = page.page;
 
     m_logTitle = AddText(page, title, 0, style.labelFlags, style.boldLogTitle ? BoldFont() : wxNullFont);
+
+    m_outcomeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_outcomeIcon = new wxStaticBitmap(page.page, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX));
+    m_outcomeRow->Add(m_outcomeIcon, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_outcomeText = wizard::CreateStaticText(page.page, wxEmptyString);
+    m_outcomeText->SetFont(BoldFont());
+    m_outcomeRow->Add(m_outcomeText, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    page.column->Add(m_outcomeRow, 0, wxEXPAND);
+    page.column->Hide(m_outcomeRow);
+
+    m_progress = new wxGauge(page.page, wxID_ANY, ProgressRange, wxDefaultPosition, wxDefaultSize,
+                             wxGA_HORIZONTAL | wxGA_SMOOTH);
+    page.column->Add(m_progress, 0, wxALL | wxEXPAND, 5);
+    m_progress->Hide();
 
     m_logWidget =
         new LogWidget(page.page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxEmptyString);

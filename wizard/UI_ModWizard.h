@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/statbmp.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -30,6 +32,9 @@ public:
 
     UI_ModWizard(wxWindow* parent, wxWindowID id, const wxString& title, const wxBitmap& bitmap, const wxPoint& pos,
                  long style);
+
+    // The steps of the progress bar from none to all of the work.
+    static constexpr int ProgressRange = 1000;
 
     // The pages in chain order; the application runs the wizard from the first.
     std::vector<wxWizardPageSimple*> m_pages;
@@ -60,7 +65,8 @@ protected:
     // The directories page up to its two directory fields; the caller adds
     // what else the page holds and finishes it.
     NewPage AddDirectoriesPage(const wxString& text, const SharedPageStyle& style);
-    // The log page: its title above the log panel.
+    // The log page: its title, the run's outcome (hidden until the run ends)
+    // and its progress while it runs, above the log panel.
     void AddLogPage(const wxString& title, const SharedPageStyle& style);
     // Centres the wizard, chains the pages and routes the events.
     void FinishPages();
@@ -79,6 +85,10 @@ protected:
     wxTextCtrl* m_documentsDirText;
     wxButton* m_documentsDirButton;
     wxStaticText* m_logTitle;
+    wxBoxSizer* m_outcomeRow;
+    wxStaticBitmap* m_outcomeIcon;
+    wxStaticText* m_outcomeText;
+    wxGauge* m_progress;
     LogWidget* m_logWidget;
 
 private:

@@ -34,10 +34,19 @@ const wizard::Message ConfirmUninstallation{
     wxTRANSLATE("Ready to uninstall. Click \"yes\" to proceed with the specified directories.")};
 const DirectoryMessages Directories{GameDirectoryNotFound,    DocumentsDirectoryNotFound, GameDirectoryInvalid,
                                     DocumentsDirectoryInvalid, DirectoriesMissing,         ConfirmUninstallation};
+const RunMessages Run{
+    {wxTRANSLATE("Stop the Uninstallation?"),
+     wxTRANSLATE("Stop the uninstallation? What it has removed stays removed; uninstalling again removes the rest.")},
+    wxTRANSLATE("Uninstallation complete. KLEM is removed."),
+    wxTRANSLATE("Uninstallation complete, but with the errors below."),
+    wxTRANSLATE("Uninstallation failed. The log below says why."),
+    wxTRANSLATE("Uninstallation stopped. Uninstall again to remove the rest."),
+};
 } // namespace
 
 UninstallWizard::UninstallWizard(unsigned int simulate)
-    : ModWizard(Procedure::Uninstall, simulate, Directories, wxGetTranslation("Uninstall Wizard"), wxDEFAULT_DIALOG_STYLE)
+    : ModWizard(Procedure::Uninstall, simulate, Directories, Run, wxGetTranslation("Uninstall Wizard"),
+                wxDEFAULT_DIALOG_STYLE)
 {
 }
 
@@ -53,5 +62,8 @@ void UninstallWizard::OnPageShown(wxWizardEvent& event)
 void UninstallWizard::RunUninstall()
 {
     LogWinePrefixNotes(m_logWidget);
-    UninstallMod(GameDirectory(), DocumentsDirectory(), SimulateFlag(), m_logWidget);
+    RunInLogPage([game = GameDirectory(), documents = DocumentsDirectory(), flags = SimulateFlag()](
+                     InstallLogger& log, RunControl& control) {
+        return UninstallMod(game, documents, flags, &log, control);
+    });
 }

@@ -23,11 +23,13 @@ namespace wizard
 {
 namespace
 {
+// Only Yes is a yes: Escape or the window closed (which GTK answers as
+// neither button) mean No, as a player backing out expects.
 bool AskText(wxWindow* parent, const wxString& text, const Message& question)
 {
     wxMessageDialog dialog(parent, text, wxGetTranslation(question.caption), wxYES_NO);
     dialog.SetYesNoLabels(wxGetTranslation("Yes"), wxGetTranslation("No"));
-    return dialog.ShowModal() != wxID_NO;
+    return dialog.ShowModal() == wxID_YES;
 }
 } // namespace
 

@@ -15,7 +15,7 @@ struct Message
     const char* text;
 };
 
-// A Yes/No question with parent as its parent; true unless answered No.
+// A Yes/No question with parent as its parent; true only when answered Yes.
 bool Ask(wxWindow* parent, const Message& question);
 
 // The same for a question whose text is a format, filled with arguments

@@ -48,4 +48,24 @@ after_installation() {
 }
 
 run_scenarios
+
+# An interrupt during the installation (here SIGTERM at its first rename; Ctrl+C
+# sends SIGINT, handled the same): the run stops at its next safe point, puts
+# back what it changed, and ends with status 1. The prefix, the game and its
+# documents inside it, is then byte for byte as before.
+prefix_tree() {
+  (cd "$WINEPREFIX" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+}
+if strace -f -qq -o /dev/null -e inject=getpid:retval=1 true 2>/dev/null; then
+  before=$(prefix_tree)
+  installer=(timeout 60 strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2
+    -e inject=rename,renameat,renameat2:signal=TERM:when=1 "$program")
+  check "an interrupted installation ends with status 1" runs_with 1 --unattended --mode install --yes
+  check "... saying it stopped" printed "warning: The installation was stopped before it completed, as asked."
+  check "... and that it put everything back" \
+    last_line_is "info: Everything this installation changed has been put back."
+  check "... leaving the prefix as it was" test "$(prefix_tree)" = "$before"
+else
+  echo "skipped: the interrupt (strace cannot trace a process here)"
+fi
 finish

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "ProcedureSandbox.h"
+#include "RunControl.h"
 #include "platform/FileReplacement.h"
 
 using ProceduresTest = ProcedureSandbox;
@@ -240,6 +241,77 @@ TEST_F(ProceduresTest, TheGamesOtherDocumentsFolderIsNamedInTheLog)
     EXPECT_EQ(notesOf(english, true), leftAlone(german));
     EXPECT_EQ(notesOf(english, false), leftAlone(german));
     EXPECT_EQ(notesOf(docs, true), Lines{});
+}
+
+// Asks the run to stop when a given line is logged, as Cancel does from the
+// window while the run goes on.
+class StoppingLogger : public RecordingLogger
+{
+public:
+    StoppingLogger(RunControl& control, std::string at) : m_control(control), m_at(std::move(at)) {}
+    void LogInfo(const std::string& message) override
+    {
+        RecordingLogger::LogInfo(message);
+        if (message == m_at)
+            m_control.RequestStop();
+    }
+
+private:
+    RunControl& m_control;
+    const std::string m_at;
+};
+
+// The player's own DLL and settings are there, so that putting back has
+// something of theirs to give back at every safe point.
+TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationChanged)
+{
+    WriteFile(game / "Game" / "Bin" / "d3d11.dll", "MZ player's overlay");
+    WriteFile(docs / "KLEM" / "Settings.ini", "player's settings");
+    const auto before = Snapshot(root);
+    for (const char* const at : {"Testing KLEM DLL...", "Installing DLL and related files...",
+                                 "Installing KLEM documents files...", "Installing Sims 4 mod files..."})
+    {
+        SCOPED_TRACE(at);
+        RunControl control;
+        StoppingLogger stopping(control, at);
+        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &stopping, control));
+        EXPECT_TRUE(Contains(stopping.lines, Warning("The installation was stopped before it completed, as asked.")));
+        EXPECT_EQ(stopping.Failure().text, "") << "a stop is not a failure";
+        EXPECT_EQ(Snapshot(root), before);
+    }
+    // Past the last safe point the installation completes.
+    RunControl control;
+    StoppingLogger late(control, "Modifying Sims 4 Options.ini file...");
+    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &late, control));
+    EXPECT_EQ(ReadFile(game / "Game" / "Bin" / "d3d11.dll"), "MZ mod");
+}
+
+TEST_F(ProceduresTest, AStoppedUninstallationKeepsWhatItRemovedAndTheNextRemovesTheRest)
+{
+    WriteFile(game / "Game" / "Bin" / "d3d11.dll", "MZ player's overlay");
+    const auto before = Snapshot(game);
+    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+
+    RunControl control;
+    StoppingLogger stopping(control, "Uninstalling KLEM...");
+    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &stopping, control));
+    EXPECT_EQ(stopping.lines.back(),
+              Warning("The uninstallation was stopped before it completed, as asked: what it removed stays removed, "
+                      "and uninstalling again removes the rest."));
+    EXPECT_EQ(ReadFile(game / "Game" / "Bin" / "d3d11.dll"), "MZ mod") << "stopped before the first piece";
+
+    RunControl later;
+    StoppingLogger afterTheGame(later, "Recursively deleting directory \"" + Text(docs / "Mods" / "KLEM Mod") + "\"");
+    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &afterTheGame, later));
+    EXPECT_EQ(ReadFile(game / "Game" / "Bin" / "d3d11.dll"), "MZ player's overlay") << "given back";
+    EXPECT_TRUE(fs::exists(game / "Game" / "Bin" / "KLEM Install Record.txt")) << "for the next run";
+    EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
+    EXPECT_TRUE(fs::exists(docs / "KLEM"));
+
+    log.lines.clear();
+    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_FALSE(fs::exists(docs / "KLEM"));
+    EXPECT_EQ(Snapshot(game), before);
 }
 
 TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)

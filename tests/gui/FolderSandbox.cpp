@@ -83,6 +83,7 @@ private:
         const std::set<std::string> exports = {CreateDeviceEntryPoint};
         m_platform.modules[SystemDirectory() / "d3d11.dll"] = {0, exports, options.direct3DAnswer};
         m_platform.modules[payload / "d3d11.dll"] = {0, exports, 0};
+        m_platform.beforeModuleLoad = options.beforeModuleLoad;
     }
 
     fs::path m_root;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,6 +19,9 @@ struct SandboxOptions
     bool gameDocuments = true;    // ...with "Electronic Arts/The Sims 4", Mods and Options.ini
     bool systemDirectory = true;  // the system directory exists, with a d3d11.dll
     std::int32_t direct3DAnswer = 0; // what D3D11CreateDevice returns (S_OK: supported)
+    // Called with each module's path before it is loaded, on the thread that
+    // loads it: a test holds a run there (the payload's test load).
+    std::function<void(const std::filesystem::path&)> beforeModuleLoad;
 };
 
 // A folder whose existence the system cannot tell, and the text of the error

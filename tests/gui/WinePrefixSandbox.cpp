@@ -29,16 +29,19 @@ private:
     std::int32_t m_answer;
 };
 
-// The native platform with the Direct3D answer replaced, and with the
-// running programs the sandbox names in place of the machine's.
+// The native platform with the Direct3D answer replaced, with the running
+// programs the sandbox names in place of the machine's, and the test's call
+// before each module load.
 class AnsweringPlatform : public platform::Platform
 {
 public:
+    using ModuleLoadCall = std::function<void(const fs::path&)>;
+
     AnsweringPlatform(std::unique_ptr<platform::Platform> inner, std::int32_t answer,
                       std::shared_ptr<const std::vector<fs::path>> runningPrograms,
-                      std::shared_ptr<const bool> wineRunning)
+                      std::shared_ptr<const bool> wineRunning, ModuleLoadCall beforeModuleLoad = {})
         : m_inner(std::move(inner)), m_answer(answer), m_runningPrograms(std::move(runningPrograms)),
-          m_wineRunning(std::move(wineRunning))
+          m_wineRunning(std::move(wineRunning)), m_beforeModuleLoad(std::move(beforeModuleLoad))
     {
     }
 
@@ -88,7 +91,8 @@ public:
         auto inner = m_inner->ForWinePrefix(prefixFolder);
         if (!inner)
             return nullptr;
-        return std::make_unique<AnsweringPlatform>(std::move(inner), m_answer, m_runningPrograms, m_wineRunning);
+        return std::make_unique<AnsweringPlatform>(std::move(inner), m_answer, m_runningPrograms, m_wineRunning,
+                                                   m_beforeModuleLoad);
     }
 
     bool IsProgramRunning(const std::vector<fs::path>& programFiles) const override
@@ -102,6 +106,8 @@ public:
 
     platform::ModuleLoad LoadModule(const fs::path& path) const override
     {
+        if (m_beforeModuleLoad)
+            m_beforeModuleLoad(path);
         platform::ModuleLoad load = m_inner->LoadModule(path);
         if (load.module)
             load.module = std::make_unique<AnsweringModule>(std::move(load.module), m_answer);
@@ -113,6 +119,7 @@ private:
     std::int32_t m_answer;
     std::shared_ptr<const std::vector<fs::path>> m_runningPrograms;
     std::shared_ptr<const bool> m_wineRunning;
+    ModuleLoadCall m_beforeModuleLoad;
 };
 
 // The current user's registry of a prefix that Wine made, cut short.
@@ -147,7 +154,8 @@ public:
                          {"LC_MESSAGES", std::nullopt}}),
           m_runningPrograms(std::make_shared<std::vector<fs::path>>()), m_wineRunning(std::make_shared<bool>(false)),
           m_platform(std::make_unique<AnsweringPlatform>(platform::CreateNativePlatform(), options.direct3DAnswer,
-                                                         m_runningPrograms, m_wineRunning))
+                                                         m_runningPrograms, m_wineRunning,
+                                                         options.beforeModuleLoad))
     {
         fs::create_directories(m_prefix / "dosdevices");
         fs::create_directories(DriveC());

@@ -22,6 +22,8 @@ public:
     using UI_InstallWizard::m_installDirText;
     using UI_InstallWizard::m_logWidget;
     using UI_InstallWizard::m_modifyConfigCheck;
+    using UI_InstallWizard::m_outcomeText;
+    using UI_InstallWizard::m_progress;
     using UI_InstallWizard::m_welcomeTitle;
 };
 
@@ -55,6 +57,12 @@ TestInstaller& TheInstaller();
 // Presses the wizard's Next (or Finish) and Back buttons.
 void PressNext(wxWizard* wizard);
 void PressBack(wxWizard* wizard);
+// Handles events until a procedure the wizard runs has ended (each press
+// above waits so).
+void WaitForTheRun(wxWizard* wizard);
+// Presses Next, or Cancel, and returns at once, a run started or not.
+void PressNextWithoutWaiting(wxWizard* wizard);
+void PressCancel(wxWizard* wizard);
 
 // Answers one modal run of a wizard of type W by calling steps with it; the
 // run ends with steps' result.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -54,6 +56,8 @@ public:
     // Version resources by path; a path not listed is read from the file itself.
     std::map<std::filesystem::path, std::optional<platform::ProductVersion>> productVersions;
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
+    // Called with each module's path before it is loaded, on the loading thread.
+    std::function<void(const std::filesystem::path&)> beforeModuleLoad;
     // What ReadSmallFile reads at a path in place of the disk (nothing: the file
     // cannot be read); a path not listed is read from the disk.
     std::map<std::filesystem::path, std::optional<std::string>> servedFiles;
@@ -130,6 +134,8 @@ public:
 
     platform::ModuleLoad LoadModule(const std::filesystem::path& path) const override
     {
+        if (beforeModuleLoad)
+            beforeModuleLoad(path);
         const auto answer = modules.find(path);
         if (answer == modules.end())
             return {nullptr, 126};
