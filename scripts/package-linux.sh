@@ -145,7 +145,7 @@ newest_needed() { # <version prefix>
 }
 glibc=$(newest_needed GLIBC)
 glibcxx=$(newest_needed GLIBCXX)
-sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" "$root/resources/HowToUse-Linux.txt" \
+sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" -e "s/@GLIBCXX@/$glibcxx/g" "$root/resources/HowToUse-Linux.txt" \
   >"$staging/How to use.txt"
 
 # Owned by whoever unpacks it, the same bytes for the same files.

@@ -55,7 +55,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 check "... which names this version and the C library it needs" \
   bash -c "! grep -q '@[A-Z]*@' '$work/unpacked/How to use.txt' &&
     grep -qxF 'KLEM Installer $version for Linux' '$work/unpacked/How to use.txt' &&
-    grep -qE '^It needs .* glibc [0-9]+\.[0-9]+ or newer\.$' '$work/unpacked/How to use.txt'"
+    grep -qE '^It needs .* glibc [0-9]+\.[0-9]+ or newer and a C\+\+$' '$work/unpacked/How to use.txt' &&
+    grep -qE '^runtime \(libstdc\+\+\) with GLIBCXX_[0-9.]+ or newer' '$work/unpacked/How to use.txt'"
 
 # --- The root: the test's own folder in it, removed at the end.
 inside=$(mktemp -d "$rootfs/tmp/klem-archive.XXXXXX")

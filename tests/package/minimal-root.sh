@@ -68,9 +68,11 @@ for option in Acquire::Check-Valid-Until Acquire::Check-Date; do
   [ -z "$value" ] || apt_options+=(-o "$option=$value")
 done
 
+# A root left half made (a run killed midway) names the archive: it goes with
+# the run.
 partial=$rootfs.partial
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$partial"' EXIT
 rm -rf "$partial"
 # What the tools print is shown without the archive's address.
 show() { sed "s|$archive|<the Debian archive>|g" "$1" | tail -n 20 >&2; }
