@@ -4,7 +4,9 @@
 # are kept in the cache beside a new build; a finished build without them
 # gets them from the source package without building again; a cache with both
 # is used as it is; a source without translations fails the run and leaves
-# nothing that looks kept.
+# nothing that looks kept. With --translations it fetches the translations
+# alone, once, and prints their folder, the finished build's where it has
+# them.
 #
 #   wxmsw-cache-test.sh <scripts/build-wxmsw.sh>
 script=$1
@@ -89,5 +91,39 @@ status=$?
 check "a source without translations: the run fails" [ "$status" -ne 0 ]
 check "... saying so" grep -q "no locale/\*.po" <<<"$output"
 check "... and keeps nothing" [ ! -e "$prefix/locale-po" ]
+
+# --translations: the folder of the translations alone, for the Linux build.
+translations() { # <cache> [NAME=VALUE...]: sets status, output, calls, folder
+  local cache=$1
+  shift
+  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
+  : > "$work/calls"
+  output=$(env PATH="$work/bin:$PATH" KLEM_WXMSW_CACHE="$cache" TMPDIR="$work/tmp" CALLS="$work/calls" "$@" \
+    "$script" --translations 2>&1)
+  status=$?
+  folder=$(tail -n1 <<<"$output")
+}
+holds_translations() { [ -f "$folder/de.po" ] && [ -f "$folder/ko_KR.po" ]; }
+
+translations "$work/cold"
+check "--translations, cold cache: the run succeeds" [ "$status" -eq 0 ]
+check "... printing a folder that holds the translations" holds_translations
+check "... fetched from the source" called "apt-get.* source"
+check "... building nothing" eval '! called configure && ! called "^make"'
+check "... leaving no work folder" tmp_empty
+first=$folder
+translations "$work/cold"
+check "--translations again: the same folder" [ "$status" -eq 0 -a "$folder" = "$first" ]
+check "... fetching nothing" [ ! -s "$work/calls" ]
+
+run # the finished build gets its translations back
+translations "$work/cache"
+check "--translations beside a finished build: the build's own" [ "$status" -eq 0 -a "$folder" = "$prefix/locale-po" ]
+check "... fetching nothing" [ ! -s "$work/calls" ]
+
+translations "$work/none" NO_TRANSLATIONS=1
+check "--translations of a source without them: the run fails" [ "$status" -ne 0 ]
+check "... saying so" grep -q "no locale/\*.po" <<<"$output"
+check "... and keeps nothing" [ -z "$(find "$work/none" -name '*.po')" ]
 
 finish
