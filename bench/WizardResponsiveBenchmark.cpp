@@ -1,0 +1,177 @@
+// The install wizard's run of a 5,000-file payload on a virtual display, as
+// the player sees it: how long the GUI thread goes at most without handling
+// an event (a timer that ticks every 5 ms measures it), and how long from
+// Next to the first log line on the page. The aims: at most 100 ms and at
+// most 200 ms; the status is 1 when one is missed.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdlib.h> // setenv
+#include <string>
+
+#include <wx/evtloop.h>
+#include <wx/html/htmlwin.h>
+#include <wx/timer.h>
+
+#include "InstallWizard.h"
+#include "LogWidget.h"
+#include "PeBuilder.h"
+#include "TempDir.h"
+#include "ToolkitSession.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int PayloadFiles = 5000;
+constexpr double MaxGapAim = 0.100;
+constexpr double FirstLineAim = 0.200;
+
+void WritePayload(const fs::path& payload)
+{
+    const PeBuilder dll({"D3D11CreateDevice"});
+    WriteFile(payload / "d3d11.dll", std::string(dll.bytes.begin(), dll.bytes.end()));
+    WriteFile(payload / "d3d11.pdb", std::string(4096, 'p'));
+    WriteFile(payload / "KLEM" / "Settings.ini", "[KLEM]\nEnabled=1\n");
+    const std::string content(2048, 'k');
+    for (int i = 3; i < PayloadFiles; ++i)
+    {
+        const fs::path root = i % 2 ? payload / "KLEM" / "data" : payload / "KLEM Mod";
+        WriteFile(root / ("part" + std::to_string(i / 100)) / ("file_" + std::to_string(i) + ".bin"), content);
+    }
+}
+
+// The wizard with the fields the player fills opened to the benchmark.
+class BenchWizard : public InstallWizard
+{
+public:
+    using InstallWizard::InstallWizard;
+    using InstallWizard::m_logPage;
+    using UI_InstallWizard::m_documentsDirText;
+    using UI_InstallWizard::m_installDirText;
+    using UI_InstallWizard::m_logWidget;
+};
+
+// The log page's HTML window, as the player sees it.
+wxHtmlWindow* ShownLog(const LogWidget& log)
+{
+    for (wxWindow* child : log.GetChildren())
+        if (auto* const html = dynamic_cast<wxHtmlWindow*>(child))
+            return html;
+    return nullptr;
+}
+
+struct Figures
+{
+    double longestGap = 0; // between two events handled by the GUI thread
+    double firstLine = -1; // from Next to the first line shown
+    double whole = 0;      // from Next to the end of the run
+    bool completed = false;
+};
+
+// Ticks every few milliseconds while the run goes on, keeping the longest
+// time between two ticks, noting when the first line is shown and leaving
+// the event loop once the run is over.
+class Probe : public wxTimer
+{
+public:
+    Probe(BenchWizard& wizard, Clock::time_point next, Figures& figures)
+        : m_wizard(wizard), m_next(next), m_last(next), m_figures(figures)
+    {
+    }
+
+    void Notify() override
+    {
+        const auto now = Clock::now();
+        m_figures.longestGap = std::max(m_figures.longestGap, Seconds(m_last, now));
+        m_last = now;
+        wxHtmlWindow* const html = ShownLog(*m_wizard.m_logWidget);
+        if (m_figures.firstLine < 0 && html && !html->ToText().empty())
+            m_figures.firstLine = Seconds(m_next, now);
+        if (m_wizard.FindWindow(wxID_FORWARD)->IsEnabled())
+        {
+            m_figures.whole = Seconds(m_next, now);
+            m_figures.completed = m_wizard.m_logWidget->ToText().Find("Installation complete.") != wxNOT_FOUND;
+            wxEventLoopBase::GetActive()->Exit();
+        }
+    }
+
+private:
+    static double Seconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    BenchWizard& m_wizard;
+    const Clock::time_point m_next;
+    Clock::time_point m_last;
+    Figures& m_figures;
+};
+
+Figures RunOnce(const fs::path& root)
+{
+    const fs::path game = root / "The Sims 4";
+    const fs::path documents = root / "Documents" / "Electronic Arts" / "The Sims 4";
+    WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
+    fs::create_directories(documents / "Mods");
+    WriteFile(documents / "Options.ini", "[options]\nforcedx9 = 1\n");
+
+    BenchWizard wizard(0);
+    wizard.m_installDirText->SetValue(game.u8string());
+    wizard.m_documentsDirText->SetValue(documents.u8string());
+    wizard.Show();
+    wxTheApp->Yield(); // mapped, as a wizard already on screen is
+
+    Figures figures;
+    const auto next = Clock::now();
+    Probe probe(wizard, next, figures);
+    probe.Start(5);
+    wizard.ShowPage(wizard.m_logPage); // as Next from the directories page does, its questions answered
+    wxGUIEventLoop loop;
+    loop.Run();
+    probe.Stop();
+    wizard.Hide();
+    return figures;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const TempDir temp;
+    WriteFile(temp / "prefix" / "user.reg",
+              "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
+    setenv("WINEPREFIX", (temp / "prefix").c_str(), 1);
+    const ToolkitSession toolkit(argc, argv);
+    if (!toolkit.Started())
+        return 2;
+    const fs::path payload = temp / "payload";
+    WritePayload(payload);
+    fs::current_path(payload);
+
+    Figures worst;
+    for (int run = 0; run < 3; ++run)
+    {
+        const Figures figures = RunOnce(temp / ("run" + std::to_string(run)));
+        if (!figures.completed)
+        {
+            std::fprintf(stderr, "The installation did not complete\n");
+            return 2;
+        }
+        worst.longestGap = std::max(worst.longestGap, figures.longestGap);
+        worst.firstLine = std::max(worst.firstLine, figures.firstLine);
+        worst.whole = std::max(worst.whole, figures.whole);
+    }
+    fs::current_path(temp.path());
+
+    const bool gapMet = worst.longestGap <= MaxGapAim;
+    const bool firstMet = worst.firstLine >= 0 && worst.firstLine <= FirstLineAim;
+    std::printf("payload of %d files, worst of 3 runs; the whole run took %.3f s\n", PayloadFiles, worst.whole);
+    std::printf("longest time without an event handled: %.0f ms (aim: at most %.0f ms): %s\n",
+                worst.longestGap * 1000, MaxGapAim * 1000, gapMet ? "within the aim" : "ABOVE the aim");
+    std::printf("from Next to the first log line shown:  %.0f ms (aim: at most %.0f ms): %s\n",
+                worst.firstLine * 1000, FirstLineAim * 1000, firstMet ? "within the aim" : "ABOVE the aim");
+    return gapMet && firstMet ? 0 : 1;
+}
