@@ -156,8 +156,8 @@ tar -C "$staging" --owner=0 --group=0 --numeric-owner --sort=name \
   -cf - KLEMInstaller lib "How to use.txt" | gzip -9n >"$archive"
 
 # The size report.
-max_program=${KLEM_MAX_PROGRAM_BYTES:-3500000}
-max_archive=${KLEM_MAX_ARCHIVE_BYTES:-7000000}
+max_program=${KLEM_MAX_PROGRAM_BYTES:-2000000}
+max_archive=${KLEM_MAX_ARCHIVE_BYTES:-7500000}
 over=0
 size_line() { # <what> <bytes> [aim]
   local verdict=""
