@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Sha256.h"
+#include "TextLines.h"
 
 namespace engine
 {
@@ -374,24 +375,19 @@ std::optional<InstallRecord> ParseInstallRecord(std::string_view text)
     if (checksumFields.size() != 2 || checksumFields[0] != ChecksumTag || checksumFields[1] != Sha256Hex(body))
         return std::nullopt;
 
-    std::string_view rest = body;
-    const std::size_t headerEnd = rest.find('\n');
-    const std::string_view header = rest.substr(0, headerEnd);
+    // The record writes "\n" alone: a '\r' is part of its line, which then reads as a bad one.
+    TextLines lines(body, TextLines::Breaks::Lf);
+    const std::string_view header = lines.Next().value_or(std::string_view());
     if (header != Header && header != HeaderVersion2 && header != HeaderVersion1)
         return std::nullopt;
     const Version version = header == Header           ? Version::Three
                             : header == HeaderVersion2 ? Version::Two
                                                        : Version::One;
-    rest.remove_prefix(headerEnd + 1);
 
     InstallRecord record;
-    while (!rest.empty())
-    {
-        const std::size_t end = rest.find('\n');
-        if (!ParseLine(SplitFields(rest.substr(0, end)), version, record))
+    while (const auto line = lines.Next())
+        if (!ParseLine(SplitFields(*line), version, record))
             return std::nullopt;
-        rest.remove_prefix(end + 1);
-    }
     return record;
 }
 

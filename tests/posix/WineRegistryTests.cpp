@@ -298,6 +298,66 @@ TEST(RegistryEdit, DataThatNeedsEscapingReadsBackAsWritten)
     EXPECT_EQ(platform::posix::RegistryValueText(*value), data);
 }
 
+// A damaged line is read and edited alike, and neither reaches past the key
+// it is in: a line that starts with '[' starts a key however it goes on, a
+// key line that cannot be read ends the key before it and belongs to none,
+// and a value line that continues hex data is data.
+struct DamageCase
+{
+    const char* name;
+    std::string section; // the lines of Software\Test and what follows them
+    std::optional<std::u16string> read;
+    std::string afterSet;    // "v" set to "z"
+    std::string afterRemove; // "v" removed
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::string TestKeyLine = "[Software\\\\Test] 1\n";
+
+const DamageCase DamageCases[] = {
+    {"DamagedKeyLine", TestKeyLine + "\"v\"=\"x\"\n[Software\\\\Broken\n\"v\"=\"y\"\n", u"x",
+     TestKeyLine + "\"v\"=\"z\"\n[Software\\\\Broken\n\"v\"=\"y\"\n",
+     TestKeyLine + "[Software\\\\Broken\n\"v\"=\"y\"\n"},
+    {"HexDataCutShortByAKeyLine", TestKeyLine + "\"v\"=hex:01,\\\n[Software\\\\Other] 1\n\"v\"=\"other\"\n",
+     std::nullopt, TestKeyLine + "\"v\"=\"z\"\n[Software\\\\Other] 1\n\"v\"=\"other\"\n",
+     TestKeyLine + "[Software\\\\Other] 1\n\"v\"=\"other\"\n"},
+    {"ValueLineAfterAContinuedOne", TestKeyLine + "\"a\"=hex:01,\\\n\"v\"=\"x\"\n\"b\"=\"y\"\n", std::nullopt,
+     TestKeyLine + "\"a\"=hex:01,\\\n\"v\"=\"x\"\n\"b\"=\"y\"\n\"v\"=\"z\"\n",
+     TestKeyLine + "\"a\"=hex:01,\\\n\"v\"=\"x\"\n\"b\"=\"y\"\n"},
+};
+
+class DamagedRegistryLine : public testing::TestWithParam<DamageCase>
+{
+};
+
+TEST_P(DamagedRegistryLine, IsReadAndEditedWithinItsKeyAlone)
+{
+    const DamageCase& c = GetParam();
+    const std::string text = RegistryFileHeader + c.section;
+    const auto value = FindRegistryValue(text, TestKey, u"v");
+    ASSERT_EQ(value.has_value(), c.read.has_value());
+    if (value)
+    {
+        EXPECT_EQ(platform::posix::RegistryValueText(*value), *c.read);
+    }
+
+    const auto set = WithRegistryString(text, TestKey, u"v", u"z");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(*set, RegistryFileHeader + c.afterSet);
+    const auto setValue = FindRegistryValue(*set, TestKey, u"v");
+    ASSERT_TRUE(setValue);
+    EXPECT_EQ(platform::posix::RegistryValueText(*setValue), u"z");
+
+    EXPECT_EQ(WithoutRegistryValue(text, TestKey, u"v", false), RegistryFileHeader + c.afterRemove);
+}
+
+INSTANTIATE_TEST_SUITE_P(WineRegistry, DamagedRegistryLine, testing::ValuesIn(DamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RegistryEdit, ATextThatIsNoRegistryFileIsNotEdited)
 {
     EXPECT_FALSE(WithRegistryString("REGEDIT4\n", OverridesKey, u"d3d11", u"n"));

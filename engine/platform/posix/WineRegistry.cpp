@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TextLines.h"
 #include "Utf16Text.h"
 #include "platform/posix/FileContents.h"
 
@@ -13,32 +14,6 @@ constexpr std::string_view RegistryHeader = "WINE REGISTRY Version 2";
 constexpr std::uint32_t StringType = 1; // REG_SZ
 constexpr std::uint32_t BinaryType = 3; // REG_BINARY
 constexpr std::uint32_t DwordType = 4;  // REG_DWORD
-
-// Hands out the lines of a text one by one, without their line terminators.
-class LineReader
-{
-public:
-    explicit LineReader(std::string_view text) : m_text(text) {}
-
-    std::optional<std::string_view> Next()
-    {
-        if (m_position >= m_text.size())
-            return std::nullopt;
-        const auto end = std::min(m_text.find('\n', m_position), m_text.size());
-        auto line = m_text.substr(m_position, end - m_position);
-        m_position = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return line;
-    }
-
-    // Where the next line starts: the offset just past the last line handed out.
-    std::size_t Position() const { return std::min(m_position, m_text.size()); }
-
-private:
-    std::string_view m_text;
-    std::size_t m_position = 0;
-};
 
 int HexDigitValue(char c)
 {
@@ -230,7 +205,7 @@ std::optional<RegistryValue> ParseDwordData(std::string_view line, std::size_t p
 // Comma-separated hex bytes; a backslash at the end of a line continues the
 // data on the next line.
 std::optional<RegistryValue> ParseHexData(std::string_view line, std::size_t position, std::uint32_t type,
-                                          LineReader& lines)
+                                          TextLines& lines)
 {
     RegistryValue value{type, {}};
     for (;;)
@@ -241,9 +216,13 @@ std::optional<RegistryValue> ParseHexData(std::string_view line, std::size_t pos
             return value;
         if (line.substr(position) == "\\")
         {
-            const auto next = lines.Next();
-            if (!next)
+            // A line that starts a key is never data: a value cut short there
+            // is malformed, and the key line is left to start its section.
+            TextLines ahead = lines;
+            const auto next = ahead.Next();
+            if (!next || next->substr(0, 1) == "[")
                 return std::nullopt;
+            lines = ahead;
             line = *next;
             position = 0;
             continue;
@@ -260,7 +239,7 @@ std::optional<RegistryValue> ParseHexData(std::string_view line, std::size_t pos
 }
 
 // The data after "name="; continuation lines of hex data are taken from lines.
-std::optional<RegistryValue> ParseValueData(std::string_view line, std::size_t position, LineReader& lines)
+std::optional<RegistryValue> ParseValueData(std::string_view line, std::size_t position, TextLines& lines)
 {
     if (ConsumePrefix(line, position, "str("))
     {
@@ -277,6 +256,60 @@ std::optional<RegistryValue> ParseValueData(std::string_view line, std::size_t p
     if (ConsumePrefix(line, position, "dword:"))
         return ParseDwordData(line, position);
     return ParseStringData(line, position, StringType);
+}
+
+// A line of a section of the key scanned (ScanKey): where it starts and where
+// the lines that continue it end, and for a value line its name and its data,
+// empty when the data is malformed.
+struct SectionLine
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool empty = false;
+    std::optional<std::u16string> name;
+    std::optional<RegistryValue> value;
+};
+
+// Walks every section of subKey in the text of a registry file, past its
+// header: onKeyLine(start, end) at the key line of each, onLine(SectionLine)
+// for each line in it. A line that starts with '[' always starts a section,
+// even one cut short: a damaged key line ends the section before it, and its
+// lines belong to no key (Wine gives the values after a key it cannot read
+// to none). The data of every value in the section is read, so the lines
+// that continue one (hex data over lines ending in a backslash) are never
+// taken for values of their own.
+template <typename OnKeyLine, typename OnLine>
+void ScanKey(std::string_view fileText, std::u16string_view subKey, OnKeyLine onKeyLine, OnLine onLine)
+{
+    TextLines lines(fileText);
+    lines.Next(); // the header
+    bool inKey = false;
+    for (;;)
+    {
+        const std::size_t start = lines.Position();
+        const auto line = lines.Next();
+        if (!line)
+            return;
+        if (line->substr(0, 1) == "[")
+        {
+            const auto key = ParseKeyLine(*line);
+            inKey = key && EqualsIgnoringCase(*key, subKey);
+            if (inKey)
+                onKeyLine(start, lines.Position());
+            continue;
+        }
+        if (!inKey)
+            continue;
+        SectionLine scanned;
+        scanned.start = start;
+        scanned.empty = line->empty();
+        std::size_t position = 0;
+        scanned.name = ParseValueName(*line, position);
+        if (scanned.name)
+            scanned.value = ParseValueData(*line, position, lines);
+        scanned.end = lines.Position();
+        onLine(scanned);
+    }
 }
 
 // Where a key's section and one of its values sit in a registry file's text,
@@ -297,44 +330,22 @@ struct KeyLayout
 // valueName in it.
 KeyLayout LocateValue(std::string_view fileText, std::u16string_view subKey, std::u16string_view valueName)
 {
-    LineReader lines(fileText);
-    lines.Next(); // the header
     KeyLayout layout;
-    bool inKey = false;
-    for (;;)
-    {
-        const std::size_t start = lines.Position();
-        const auto line = lines.Next();
-        if (!line)
-            break;
-        if (line->substr(0, 1) == "[")
-        {
-            const auto key = ParseKeyLine(*line);
-            inKey = key && EqualsIgnoringCase(*key, subKey);
-            if (inKey)
-                layout = KeyLayout{true, start, lines.Position()};
-            continue;
-        }
-        if (!inKey)
-            continue;
-        if (!line->empty())
-            layout.contentEnd = lines.Position();
-        std::size_t position = 0;
-        const auto name = ParseValueName(*line, position);
-        if (!name)
-            continue;
-        layout.hasValues = true;
-        // Hex data may go on over lines that end in a backslash.
-        ParseValueData(*line, position, lines);
-        if (lines.Position() > layout.contentEnd)
-            layout.contentEnd = lines.Position();
-        if (EqualsIgnoringCase(*name, valueName))
-        {
-            layout.valueFound = true;
-            layout.valueStart = start;
-            layout.valueEnd = lines.Position();
-        }
-    }
+    ScanKey(
+        fileText, subKey, [&](std::size_t start, std::size_t end) { layout = KeyLayout{true, start, end}; },
+        [&](const SectionLine& line) {
+            if (!line.empty)
+                layout.contentEnd = line.end;
+            if (!line.name)
+                return;
+            layout.hasValues = true;
+            if (EqualsIgnoringCase(*line.name, valueName))
+            {
+                layout.valueFound = true;
+                layout.valueStart = line.start;
+                layout.valueEnd = line.end;
+            }
+        });
     return layout;
 }
 
@@ -444,30 +455,16 @@ std::optional<std::string> WithoutRegistryValue(std::string_view fileText, std::
 std::optional<RegistryValue> FindRegistryValue(std::string_view fileText, std::u16string_view subKey,
                                                std::u16string_view valueName)
 {
-    LineReader lines(fileText);
     if (!IsRegistryFileText(fileText))
         return std::nullopt;
-    lines.Next(); // the header
-
     std::optional<RegistryValue> found;
-    bool inKey = false;
-    while (const auto line = lines.Next())
-    {
-        if (const auto key = ParseKeyLine(*line))
-        {
-            inKey = EqualsIgnoringCase(*key, subKey);
-            continue;
-        }
-        if (line->substr(0, 1) == "[")
-            inKey = false; // a damaged key line: its values belong to no key we know
-        std::size_t position = 0;
-        const auto name = inKey ? ParseValueName(*line, position) : std::nullopt;
-        if (!name || !EqualsIgnoringCase(*name, valueName))
-            continue;
-        // A later line for the same value overrides an earlier one, as when Wine loads the file.
-        if (auto value = ParseValueData(*line, position, lines))
-            found = std::move(value);
-    }
+    ScanKey(
+        fileText, subKey, [](std::size_t, std::size_t) {},
+        [&](const SectionLine& line) {
+            // A later line for the same value overrides an earlier one, as when Wine loads the file.
+            if (line.name && line.value && EqualsIgnoringCase(*line.name, valueName))
+                found = line.value;
+        });
     return found;
 }
 
