@@ -2,11 +2,12 @@
 # The Linux release archive needs nothing beyond GTK 3: it is made from the
 # program of this build (scripts/package-linux.sh --from-build) and unpacked,
 # beside the mod's files of a demo sandbox, into a minimal Debian root that
-# has GTK 3 and nothing of wxWidgets (minimal-root.sh, cached). There the run
-# without a window installs and uninstalls, and the wizard's first window
-# comes up on a virtual display, in German and in Korean with the toolkit's
-# own words translated (the labels GTK draws, read by the ShownLabels module;
-# a screenshot of each is left in the screenshot folder).
+# has GTK 3 and nothing of wxWidgets (minimal-root.sh, cached). There, run by
+# a user who is not root, the run without a window installs and uninstalls,
+# and the wizard's first window comes up on a virtual display, in German and
+# in Korean with the toolkit's own words translated (the labels GTK draws,
+# read by the ShownLabels module; a screenshot of each is left in the
+# screenshot folder).
 #
 #   linux-archive-test.sh <package-linux.sh> <build folder> <make-demo-sandbox.sh>
 #                         <demo d3d11.dll> <ShownLabels module> <screenshot folder>
@@ -72,9 +73,14 @@ payload=$inside/demo/payload
 prefix=$inside/demo/prefix
 game="$prefix/drive_c/Program Files/EA Games/The Sims 4"
 documents="$prefix/drive_c/users/$USER/Documents/Electronic Arts/The Sims 4"
-# Unpacked beside the mod's files, as a player does.
-tar -xzf "$archive" -C "$payload"
+# Unpacked beside the mod's files, and run, by a player who is not root
+# (nobody), as the text on how to use it says.
+player=65534
 mkdir -p "$inside/home"
+chown -R "$player:$player" "$inside"
+check "the archive unpacks beside the mod's files" \
+  setpriv --reuid="$player" --regid="$player" --clear-groups tar -xzf - -C "$payload" <"$archive"
+[ -x "$payload/KLEMInstaller" ] || { finish; exit 1; }
 
 # <command...>: runs in the root, in the payload folder, with a player's
 # environment and no more, for two minutes at most; /proc is mounted for the
@@ -85,8 +91,8 @@ root_environment=(HOME="$(in_root_path "$inside/home")" USER="$USER" LANG=C.UTF-
 # program when it ends itself.
 root_command() {
   command=(timeout 120 unshare -m --propagation private
-           sh -c 'mount -t proc proc "$0/proc" && exec chroot "$0" "$@"'
-           "$rootfs" /usr/bin/env -i -C "$(in_root_path "$payload")" "${root_environment[@]}" "$@")
+           sh -c 'mount -t proc proc "$0/proc" && user=$1 && shift && exec chroot --userspec="$user:$user" "$0" "$@"'
+           "$rootfs" "$player" /usr/bin/env -i -C "$(in_root_path "$payload")" "${root_environment[@]}" "$@")
 }
 in_root() {
   local command
@@ -126,11 +132,14 @@ check "... with the mod's DLL beside the game" cmp -s "$payload/d3d11.dll" "$gam
 check "... its folder in Mods" cmp -s "$payload/KLEM Mod/KLEM.package" "$documents/Mods/KLEM Mod/KLEM.package"
 check "... Options.ini edited" grep -q "forcedx9 = 0" "$documents/Options.ini"
 check "... and its log file written" grep -q "Installation complete. Looks like everything worked ok.$" "$payload/install.log"
+check "... by the player, who is not root" test "$(stat -c %u "$payload/install.log")" = "$player"
+installed=0
+[ -e "$game/Game/Bin/d3d11.dll" ] && [ -e "$documents/Mods/KLEM Mod" ] && installed=1
 check "an unattended uninstallation completes (status 0)" runs_with 0 --unattended --mode uninstall --yes
 check "... to its last line" last_line_is "info: Uninstallation complete. Thanks for trying KLEM."
-check "... the mod's DLL gone" test ! -e "$game/Game/Bin/d3d11.dll"
+check "... the mod's DLL gone" test "$installed" = 1 -a ! -e "$game/Game/Bin/d3d11.dll"
 check "... its folder in Mods gone, the player's mod kept" \
-  test ! -e "$documents/Mods/KLEM Mod" -a -f "$documents/Mods/Resource.cfg"
+  test "$installed" = 1 -a ! -e "$documents/Mods/KLEM Mod" -a -f "$documents/Mods/Resource.cfg"
 
 # --- The wizard on a virtual display. The X server runs outside the root;
 # the program reaches it through its abstract socket, which a root shares.
