@@ -41,6 +41,8 @@ debian_archive() {
 [ "$(id -u)" -eq 0 ] || cannot "it needs root rights (debootstrap, chroot, mounts)"
 command -v debootstrap >/dev/null || cannot "debootstrap is not installed (scripts/install-deps.sh installs it)"
 command -v unshare >/dev/null || cannot "unshare (util-linux) is not installed"
+unshare -m --propagation private true 2>/dev/null ||
+  cannot "this machine allows no private mount namespace (unshare -m), in which the root's /proc is mounted"
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || cannot "this machine's Debian release has no code name in /etc/os-release"
 archive=$(debian_archive | head -n1)
