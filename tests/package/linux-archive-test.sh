@@ -52,6 +52,11 @@ check "... its program is this build's, the one the other suites test" \
 check "... beside its lib/ folder and the text on how to use it" \
   test -x "$work/unpacked/KLEMInstaller" -a -f "$work/unpacked/lib/libwx_gtk3u_core-3.2.so.0" -a \
   -f "$work/unpacked/How to use.txt"
+# A copy of one of these would stand in for the player's own system library.
+check "... lib/ holding none of the C library, the C++ runtime, GLib, X11 or GTK 3" \
+  test -z "$(cd "$work/unpacked/lib" && ls -d libc.so.* libm.so.* libstdc++.so.* libgcc_s.so.* libglib-2.0.so.* \
+    libgobject-2.0.so.* libgio-2.0.so.* libX11.so.* libxcb.so.* libgtk-3.so.* libgdk-3.so.* libpango-1.0.so.* \
+    libcairo.so.* libgdk_pixbuf-2.0.so.* libz.so.* 2>/dev/null)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 check "... which names this version and the C library it needs" \
   bash -c "! grep -q '@[A-Z]*@' '$work/unpacked/How to use.txt' &&
