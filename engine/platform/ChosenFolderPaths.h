@@ -30,7 +30,7 @@ std::filesystem::path NormalPath(const std::filesystem::path& path);
 std::optional<PathBelow> Split(const std::filesystem::path& path);
 
 // Closes whatever this thread keeps open for the folder at path and below it;
-// each system's file-system operations define it.
+// defined with the table itself (FileSystem.cpp, OpenFoldersOfThread.h).
 void ForgetOpenFolders(const std::filesystem::path& path);
 
 // Sets how many folders this thread keeps open at most; defined as above.

@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
-#include "platform/OpenFolderTable.h"
+#include "platform/OpenFoldersOfThread.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"
 
@@ -31,14 +31,6 @@ namespace
 }
 
 using posix::Descriptor;
-
-// The folders opened below the chosen folders (and the chosen folders
-// themselves); see ChosenFolders. The bound keeps the descriptors few however
-// deep the folders go.
-constexpr std::size_t MostOpenFolders = 64;
-using OpenFolders = chosen::OpenFolderTable<Descriptor>;
-// This thread's, while it has chosen folders (MakeOpenFoldersOfThisThread).
-thread_local OpenFolders* openFolders = nullptr;
 
 bool IsLinkIn(int folder, const fs::path& name)
 {
@@ -78,7 +70,7 @@ std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below
         }
         return opened;
     };
-    return chosen::OpenFolderBelow(*openFolders, below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(*chosen::OpenFoldersOfThisThread(), below, count, openChosen, openChild);
 }
 
 // An entry as the calls ending in "at" take it: the folder that holds it and
@@ -299,14 +291,6 @@ bool FileSystem::RemoveFile(const fs::path& path) const
     RaiseErrno("remove", path);
 }
 
-std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
-{
-    std::vector<fs::path> names;
-    for (auto& entry : FolderListing(path))
-        names.push_back(std::move(entry.name));
-    return names;
-}
-
 std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
 {
     Descriptor folder = OpenForListing(path);
@@ -493,25 +477,5 @@ std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const f
     }
     return aside;
 }
-
-namespace chosen
-{
-void ForgetOpenFolders(const fs::path& path)
-{
-    if (openFolders != nullptr)
-        openFolders->ForgetFolderAndBelow(path);
-}
-
-void KeepOpenFoldersAtMost(std::size_t count)
-{
-    if (openFolders != nullptr)
-        openFolders->Limit(count);
-}
-
-std::shared_ptr<void> MakeOpenFoldersOfThisThread()
-{
-    return MakeTableOfThisThread(openFolders, MostOpenFolders);
-}
-} // namespace chosen
 
 } // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/CopyBuffer.h"
 #include "platform/EntryAttributes.h"
 #include "platform/InUseRetry.h"
-#include "platform/OpenFolderTable.h"
+#include "platform/OpenFoldersOfThread.h"
 #include "platform/WindowsFileHolder.h"
 #include "platform/WindowsHandle.h"
 
@@ -13,6 +13,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,9 +47,10 @@ static_assert(IsNameSurrogate(IO_REPARSE_TAG_SYMLINK) && !IsNameSurrogate(IO_REP
 
 namespace
 {
-std::error_code LastError()
+// An error code of the system's as the standard library reads it.
+std::error_code ErrorCode(DWORD error)
 {
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return std::error_code(static_cast<int>(error), std::system_category());
 }
 
 // The error codes that say nothing is at a path, as the standard library
@@ -74,12 +76,12 @@ bool AbsentOrRaise(const char* operation, const fs::path& path, DWORD error)
 {
     if (MeansAbsent(error))
         return false;
-    throw fs::filesystem_error(operation, path, std::error_code(static_cast<int>(error), std::system_category()));
+    throw fs::filesystem_error(operation, path, ErrorCode(error));
 }
 
 [[noreturn]] void RaiseLastError(const char* operation, const fs::path& path)
 {
-    throw fs::filesystem_error(operation, path, LastError());
+    throw fs::filesystem_error(operation, path, ErrorCode(GetLastError()));
 }
 
 // The answers Windows gives when another program holds the destination: a
@@ -103,11 +105,6 @@ bool MeansInUse(DWORD error, const fs::path& destination)
     }
 }
 
-std::error_code ErrorCode(DWORD error)
-{
-    return std::error_code(static_cast<int>(error), std::system_category());
-}
-
 // Raises FileInUseError for an operation still refused with error once the
 // retry is spent, with the program that holds the files when Windows names it.
 // file is the one of path1 and path2 that the user knows.
@@ -122,7 +119,7 @@ std::error_code ErrorCode(DWORD error)
 
 std::error_code StatusError(NTSTATUS status)
 {
-    return std::error_code(static_cast<int>(RtlNtStatusToDosError(status)), std::system_category());
+    return ErrorCode(RtlNtStatusToDosError(status));
 }
 
 [[noreturn]] void RaiseStatus(const char* operation, const fs::path& path, NTSTATUS status)
@@ -135,7 +132,6 @@ bool IsAbsentStatus(NTSTATUS status)
     return MeansAbsent(RtlNtStatusToDosError(status));
 }
 
-const ULONG ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 const NTSTATUS StatusNoSuchFile = static_cast<NTSTATUS>(0xC000000FL);
 const NTSTATUS StatusNameNotFound = static_cast<NTSTATUS>(0xC0000034L);
 const NTSTATUS StatusPathNotFound = static_cast<NTSTATUS>(0xC000003AL);
@@ -260,24 +256,26 @@ Attributes WithHostLink(const Attributes& opened, const fs::path& path)
                                 : opened;
 }
 
-// Whether two open handles are of one file: its volume and its number there.
+// Whether two open handles are of one file.
 bool SameFile(const OwnedHandle& first, const OwnedHandle& second)
 {
-    BY_HANDLE_FILE_INFORMATION one{};
-    BY_HANDLE_FILE_INFORMATION other{};
-    return GetFileInformationByHandle(first.get(), &one) && GetFileInformationByHandle(second.get(), &other) &&
-           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
-           one.nFileIndexLow == other.nFileIndexLow;
+    const auto one = IdentityOf(first.get());
+    const auto other = IdentityOf(second.get());
+    return one && other && *one == *other;
 }
 
-// The folders opened below the chosen folders (and the chosen folders
-// themselves); see ChosenFolders. The bound keeps the handles few however deep
-// the folders go.
-constexpr std::size_t MostOpenFolders = 64;
-using OpenFolders = chosen::OpenFolderTable<OwnedHandle>;
-// This thread's, while it has chosen folders (MakeOpenFoldersOfThisThread).
-thread_local OpenFolders* openFolders = nullptr;
 const ACCESS_MASK FolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
+// The folder at folder, open for listing and for naming entries relative to
+// it, reached as its path leads; raises with operation and path when it
+// cannot be opened.
+OwnedHandle OpenFolderAt(const fs::path& folder, const char* operation, const fs::path& path)
+{
+    OwnedHandle opened = OpenLeadingTo(folder, FolderAccess);
+    if (!opened)
+        RaiseLastError(operation, path);
+    return opened;
+}
 
 // The folder name in parent, open as the reparse point itself (itself) but no
 // link: a OneDrive placeholder, a compressed folder. Its filter driver does
@@ -332,17 +330,11 @@ std::shared_ptr<const OwnedHandle> OpenFolderBelow(const chosen::PathBelow& belo
                                                    const char* operation, const fs::path& path,
                                                    bool* created = nullptr)
 {
-    const auto openChosen = [&](const fs::path& folder) {
-        const HANDLE opened = CreateFileW(folder.c_str(), FolderAccess, ShareAll, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (opened == INVALID_HANDLE_VALUE)
-            RaiseLastError(operation, path);
-        return OwnedHandle(opened);
-    };
+    const auto openChosen = [&](const fs::path& folder) { return OpenFolderAt(folder, operation, path); };
     const auto openChild = [&](const OwnedHandle& parent, const fs::path& name, const fs::path& reached) {
         return OpenChildFolder(parent.get(), name, reached, created != nullptr, created, operation, path);
     };
-    return chosen::OpenFolderBelow(*openFolders, below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(*chosen::OpenFoldersOfThisThread(), below, count, openChosen, openChild);
 }
 
 // An entry as the native calls take it: the open folder that holds it and its
@@ -362,11 +354,7 @@ Located Locate(const fs::path& path, const char* operation)
         return {OpenFolderBelow(*below, below->names.size() - 1, operation, path), below->names.back()};
     const fs::path entry = path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
     const fs::path parent = entry.has_parent_path() ? entry.parent_path() : fs::path(L".");
-    const HANDLE opened =
-        CreateFileW(parent.c_str(), FolderAccess, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        RaiseLastError(operation, path);
-    return {std::make_shared<const OwnedHandle>(opened), entry.filename()};
+    return {std::make_shared<const OwnedHandle>(OpenFolderAt(parent, operation, path)), entry.filename()};
 }
 
 // Marks the open entry for deletion: with POSIX semantics where the system
@@ -374,8 +362,10 @@ Located Locate(const fs::path& path, const char* operation)
 // open), otherwise the name goes when the last handle closes.
 bool DeleteOpenEntry(const OwnedHandle& entry)
 {
-    static bool posixSemantics = true; // until the system refuses them once
-    if (posixSemantics)
+    // Until the system refuses them once. Every copying thread removes
+    // entries, so the fact is shared between them without a race.
+    static std::atomic<bool> posixSemantics{true};
+    if (posixSemantics.load(std::memory_order_relaxed))
     {
         FILE_DISPOSITION_INFO_EX disposition{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
         // FileDispositionInfoEx, which the headers name only for newer systems.
@@ -385,7 +375,7 @@ bool DeleteOpenEntry(const OwnedHandle& entry)
         const DWORD error = GetLastError();
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
             return false;
-        posixSemantics = false;
+        posixSemantics.store(false, std::memory_order_relaxed);
     }
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
@@ -457,11 +447,8 @@ bool FileSystem::Exists(const fs::path& path) const
     if (!named.IsLink())
         return true;
     // A link exists when what it leads to does: opening it follows it.
-    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+    if (!OpenLeadingTo(path, 0))
         return AbsentOrRaise("exists", path, GetLastError());
-    const OwnedHandle target(opened);
     return true;
 }
 
@@ -486,14 +473,6 @@ bool FileSystem::RemoveFile(const fs::path& path) const
     return RemoveLocated(at, path);
 }
 
-std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
-{
-    std::vector<fs::path> names;
-    for (auto& entry : FolderListing(path))
-        names.push_back(std::move(entry.name));
-    return names;
-}
-
 // The listing's attributes carry a reparse point's tag in EaSize, as
 // FindFirstFileW's dwReserved0 does: the kind needs no open of the entry.
 std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
@@ -502,13 +481,7 @@ std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
     if (const auto below = chosen::Split(path))
         folder = OpenFolderBelow(*below, below->names.size(), "list", path);
     else
-    {
-        const HANDLE opened = CreateFileW(path.c_str(), FolderAccess, ShareAll, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (opened == INVALID_HANDLE_VALUE)
-            RaiseLastError("list", path);
-        folder = std::make_shared<const OwnedHandle>(opened);
-    }
+        folder = std::make_shared<const OwnedHandle>(OpenFolderAt(path, "list", path));
     std::vector<FolderEntry> entries;
     std::vector<std::uint64_t> buffer(8192);
     for (BOOLEAN restart = TRUE;; restart = FALSE)
@@ -590,13 +563,11 @@ std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
 {
     if (!IsLink(path))
         return std::nullopt;
-    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+    const OwnedHandle target = OpenLeadingTo(path, 0);
+    if (!target)
         return std::nullopt;
-    const OwnedHandle target(opened);
     std::wstring name(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(opened, name.data(), static_cast<DWORD>(name.size()),
+    const DWORD length = GetFinalPathNameByHandleW(target.get(), name.data(), static_cast<DWORD>(name.size()),
                                                    FILE_NAME_NORMALIZED);
     if (length == 0 || length >= name.size())
         return std::nullopt;
@@ -840,25 +811,5 @@ std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const f
     }
     return aside;
 }
-
-namespace chosen
-{
-void ForgetOpenFolders(const fs::path& path)
-{
-    if (openFolders != nullptr)
-        openFolders->ForgetFolderAndBelow(path);
-}
-
-void KeepOpenFoldersAtMost(std::size_t count)
-{
-    if (openFolders != nullptr)
-        openFolders->Limit(count);
-}
-
-std::shared_ptr<void> MakeOpenFoldersOfThisThread()
-{
-    return MakeTableOfThisThread(openFolders, MostOpenFolders);
-}
-} // namespace chosen
 
 } // namespace platform

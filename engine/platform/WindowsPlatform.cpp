@@ -122,31 +122,11 @@ private:
     ModuleHandle m_module;
 };
 
-// A file as Windows tells files apart: its volume and its index there.
-struct FileIdentity
-{
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-
-    bool operator==(const FileIdentity& other) const
-    {
-        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
-    }
-};
-
 // Empty when the file cannot be opened for its attributes.
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
+std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path)
 {
-    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    const OwnedHandle file(opened);
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(file.get(), &information))
-        return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    const OwnedHandle file = OpenLeadingTo(path, 0);
+    return file ? IdentityOf(file.get()) : std::nullopt;
 }
 
 bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
@@ -158,8 +138,8 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
 // The same file, or where either cannot be opened, the same path up to case.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    const auto first = IdentityOf(a);
-    const auto second = IdentityOf(b);
+    const auto first = IdentityAt(a);
+    const auto second = IdentityAt(b);
     if (first && second)
         return *first == *second;
     return EqualIgnoringCase(a.lexically_normal().native(), b.lexically_normal().native());
