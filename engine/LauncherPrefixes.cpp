@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <nlohmann/json.hpp>
+#include <yaml-cpp/yaml.h>
 
 #include "PathText.h"
 
@@ -38,117 +39,11 @@ std::optional<fs::path> HeroicPrefixOfGame(const nlohmann::ordered_json& game)
 
 // ---- Lutris ----
 
-std::vector<std::string_view> Lines(std::string_view text)
+// The value of key when node is a mapping that has it; else an undefined
+// node, or a null one.
+YAML::Node Member(const YAML::Node& node, const char* key)
 {
-    std::vector<std::string_view> lines;
-    while (!text.empty())
-    {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-std::size_t Indent(std::string_view line)
-{
-    const auto first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? line.size() : first;
-}
-
-bool IsBlankOrComment(std::string_view line)
-{
-    const auto first = line.find_first_not_of(' ');
-    return first == std::string_view::npos || line[first] == '#';
-}
-
-std::string_view TrimTrailingSpaces(std::string_view text)
-{
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A single-quoted scalar on one line: '' stands for one quote.
-std::optional<std::string> SingleQuoted(std::string_view value)
-{
-    if (value.size() < 2 || value.back() != '\'')
-        return std::nullopt;
-    std::string text;
-    for (std::size_t i = 1; i + 1 < value.size(); ++i)
-    {
-        if (value[i] == '\'')
-        {
-            if (i + 2 >= value.size() || value[i + 1] != '\'')
-                return std::nullopt;
-            ++i;
-        }
-        text += value[i];
-    }
-    return text;
-}
-
-// A double-quoted scalar on one line, with the escapes a path needs (\\ and
-// \"); any other escape is refused rather than guessed.
-std::optional<std::string> DoubleQuoted(std::string_view value)
-{
-    if (value.size() < 2 || value.back() != '"')
-        return std::nullopt;
-    std::string text;
-    for (std::size_t i = 1; i + 1 < value.size(); ++i)
-    {
-        char c = value[i];
-        if (c == '"')
-            return std::nullopt;
-        if (c == '\\')
-        {
-            if (i + 2 >= value.size() || (value[i + 1] != '\\' && value[i + 1] != '"'))
-                return std::nullopt;
-            c = value[++i];
-        }
-        text += c;
-    }
-    return text;
-}
-
-// A plain scalar: no indicator at its start, no comment, no ": " inside.
-std::optional<std::string> Plain(std::string_view value)
-{
-    if (value.empty() || std::string_view("&*!|>%@`{}[],#'\"-?:").find(value.front()) != std::string_view::npos)
-        return std::nullopt;
-    if (value.find(" #") != std::string_view::npos || value.find(": ") != std::string_view::npos ||
-        value.find('\t') != std::string_view::npos)
-        return std::nullopt;
-    return std::string(value);
-}
-
-std::optional<std::string> ScalarValue(std::string_view value)
-{
-    if (value.empty())
-        return std::nullopt;
-    if (value.front() == '\'')
-        return SingleQuoted(value);
-    if (value.front() == '"')
-        return DoubleQuoted(value);
-    return Plain(value);
-}
-
-// The value of key in "key: value" at the line's start, after indent.
-std::optional<std::string_view> ValueOf(std::string_view line, std::size_t indent, std::string_view key)
-{
-    const std::string_view rest = line.substr(indent);
-    if (rest.substr(0, key.size()) != key || rest.substr(key.size(), 1) != ":")
-        return std::nullopt;
-    std::string_view value = rest.substr(key.size() + 1);
-    if (!value.empty() && value.front() != ' ')
-        return std::nullopt;
-    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-    return TrimTrailingSpaces(value);
+    return node.IsDefined() && node.IsMap() ? node[key] : YAML::Node();
 }
 
 // ---- The launchers' folders ----
@@ -194,31 +89,31 @@ std::vector<fs::path> HeroicGamePrefixes(std::string_view json)
 
 std::optional<fs::path> LutrisGamePrefix(std::string_view yaml)
 {
-    const auto lines = Lines(yaml);
-    auto line = lines.begin();
-    while (line != lines.end() && !(Indent(*line) == 0 && ValueOf(*line, 0, "game") == std::string_view()))
-        ++line;
-    if (line == lines.end())
+    if (yaml.size() > LauncherSettingsMaxBytes)
         return std::nullopt;
-    std::optional<std::size_t> keyIndent; // the indent of the section's keys, set by its first one
-    for (++line; line != lines.end(); ++line)
+    try
     {
-        if (IsBlankOrComment(*line))
-            continue;
-        const std::size_t indent = Indent(*line);
-        if (indent == 0)
-            break; // the next top-level key ends the section
-        if (!keyIndent)
-            keyIndent = indent;
-        if (indent != *keyIndent)
-            continue; // a line of a nested value
-        if (const auto value = ValueOf(*line, indent, "prefix"))
-        {
-            const auto text = ScalarValue(*value);
-            return text ? PathOfText(*text) : std::nullopt;
-        }
+        // Only the first document is read. The library bounds how deep
+        // collections nest; an alias is a reference, never a copy. It takes a
+        // quoted scalar that the text leaves open after a line break as closed
+        // where the text ends: the marker of a document's end after the text
+        // makes that the error it is, and ends any valid document as its end
+        // of text would.
+        const YAML::Node settings = YAML::Load(std::string(yaml) + "\n...\n");
+        const YAML::Node prefix = Member(Member(settings, "game"), "prefix");
+        if (!prefix.IsDefined() || !prefix.IsScalar())
+            return std::nullopt; // absent, null ("prefix:", "~"), a sequence or a mapping
+        const std::string& text = prefix.Scalar();
+        // No folder Lutris makes has a line break in its name, and the log
+        // names a prefix on one line.
+        if (text.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        return PathOfText(text);
     }
-    return std::nullopt;
+    catch (const YAML::Exception&)
+    {
+        return std::nullopt; // not YAML, or nested too deep
+    }
 }
 
 std::vector<LauncherPrefix> LauncherPrefixes(const platform::FileSystem& files, const fs::path& home)

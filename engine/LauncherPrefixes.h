@@ -17,7 +17,9 @@
 // - Bottles makes each bottle a prefix of its own below bottles/.
 // Files are read through the seam's file operations the caller gives; a
 // missing, unreadable, oversized or malformed file names no prefix. Nothing
-// here tells whether a prefix holds the game.
+// here tells whether a prefix holds the game. These launchers are Linux
+// programs: this is built for the native Linux program alone, with the JSON
+// and YAML libraries of the system (engine/CMakeLists.txt), never for Windows.
 
 // The largest settings file read; the launchers write a few kilobytes.
 inline constexpr std::uintmax_t LauncherSettingsMaxBytes = 1 << 20;
@@ -26,11 +28,12 @@ inline constexpr std::uintmax_t LauncherSettingsMaxBytes = 1 << 20;
 // order of its members.
 std::vector<std::filesystem::path> HeroicGamePrefixes(std::string_view json);
 
-// The prefix of a Lutris game settings file, as written: the value of the key
-// "prefix" directly inside the top-level "game:" section. The reader is
-// strict, one line per key: a value that is quoted in another way than YAML's
-// plain, single- or double-quoted scalars on one line, or that carries a tag,
-// an anchor or a comment, names nothing.
+// The prefix of a Lutris game settings file, as written: the scalar value of
+// the key "prefix" in the mapping that is the value of the top-level key
+// "game", read as YAML (yaml-cpp) in any of its forms: block or flow, plain,
+// quoted or block scalars, with tags, anchors and comments. Text longer than
+// LauncherSettingsMaxBytes, text that is no YAML, and a value that is null,
+// not a scalar, or holds NUL or a line break name nothing.
 std::optional<std::filesystem::path> LutrisGamePrefix(std::string_view yaml);
 
 struct LauncherPrefix

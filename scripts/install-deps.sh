@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libwxgtk3.2-dev libvulkan-dev
   nlohmann-json3-dev  # the reader of the Heroic launcher's settings
+  libyaml-cpp-dev  # the reader of the Lutris launcher's settings (the Linux program)
   xvfb xauth
   mingw-w64 wine wine64
   dpkg-dev zip icoutils imagemagick

@@ -1,7 +1,8 @@
 // The readers of the launchers' settings, on any text: read as Heroic's JSON
-// and as Lutris' YAML, they never crash, and every prefix they name is a
-// path without NUL; Heroic's are absolute, and Lutris' is text the settings
-// hold (after unquoting, a quoted value may be shorter but never longer).
+// and as Lutris' YAML, they never crash and let no error of their libraries
+// out, and every prefix they name is a path without NUL; Heroic's are
+// absolute, and Lutris' is one line of text, from settings no longer than a
+// settings file may be.
 #include <cstdint>
 #include <string>
 
@@ -34,9 +35,8 @@ void CheckLutris(std::string_view text)
     const std::string written = PathToUtf8(*prefix);
     Require(!written.empty(), "an empty Lutris prefix");
     Require(!HoldsNul(written), "a Lutris prefix holding NUL");
-    Require(written.find('\n') == std::string::npos, "a Lutris prefix across lines");
-    Require(written.size() <= text.size(), "a Lutris prefix longer than its settings");
-    Require(text.find("game:") != std::string_view::npos, "a Lutris prefix without a game section");
+    Require(written.find_first_of("\r\n") == std::string::npos, "a Lutris prefix across lines");
+    Require(text.size() <= LauncherSettingsMaxBytes, "a Lutris prefix from settings beyond the cap");
 }
 } // namespace
 

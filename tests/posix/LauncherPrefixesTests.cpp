@@ -1,5 +1,5 @@
 // The launchers' settings as they name their Wine prefixes: Heroic's JSON,
-// Lutris' YAML read one line per key, Bottles' folders; and the search for
+// Lutris' YAML in each of its forms, Bottles' folders; and the search for
 // the prefix that holds the game among them, on real trees below a home.
 #include <gtest/gtest.h>
 
@@ -32,9 +32,14 @@ TEST_P(LutrisSettings, NameThePrefixOfTheGameSectionOnly)
     const auto prefix = LutrisGamePrefix(c.yaml);
     ASSERT_EQ(prefix.has_value(), c.prefix.has_value()) << c.yaml;
     if (prefix)
+    {
         EXPECT_EQ(prefix->string(), *c.prefix);
+    }
 }
 
+// As Lutris writes its settings (PyYAML: block style, a long plain scalar
+// folded onto the next line), and the other forms of YAML a file edited by
+// hand may take.
 INSTANTIATE_TEST_SUITE_P(
     Lutris, LutrisSettings,
     testing::Values(
@@ -42,26 +47,78 @@ INSTANTIATE_TEST_SUITE_P(
                    "game:\n  exe: /home/u/Games/the-sims-4/drive_c/TS4_x64.exe\n  prefix: /home/u/Games/the-sims-4\n"
                    "system:\n  env: {}\nwine:\n  version: lutris-7.2\n",
                    "/home/u/Games/the-sims-4"},
+        LutrisCase{"LongPlainValueFoldedOntoTheNextLine",
+                   "game:\n  prefix: /home/u/Games/The Sims 4 with a name long enough to be folded by\n    the writer\n",
+                   "/home/u/Games/The Sims 4 with a name long enough to be folded by the writer"},
         LutrisCase{"CrLfAndTrailingSpaces", "game:\r\n    prefix: /g/p   \r\n", "/g/p"},
         LutrisCase{"SingleQuoted", "game:\n  prefix: '/home/u/It''s here'\n", "/home/u/It's here"},
         LutrisCase{"DoubleQuotedWithEscapes", "game:\n  prefix: \"/home/u/a \\\"b\\\" \\\\c\"\n",
                    "/home/u/a \"b\" \\c"},
+        LutrisCase{"DoubleQuotedUnicodeEscape", "game:\n  prefix: \"/home/u/Les\\u00a0Sims 4\"\n",
+                   "/home/u/Les\u00a0Sims 4"},
         LutrisCase{"SpacesInAPlainValue", "game:\n  prefix: /home/u/Games/The Sims 4\n", "/home/u/Games/The Sims 4"},
         LutrisCase{"CommentsAndBlankLinesInTheSection", "game:\n  # where\n\n  exe: x\n  prefix: /p\n", "/p"},
+        LutrisCase{"ValueWithAComment", "game:\n  prefix: /p # mine\n", "/p"},
+        LutrisCase{"Anchor", "game:\n  prefix: &p /p\n", "/p"},
+        LutrisCase{"AliasOfAnAnchorElsewhere", "paths:\n  root: &root /home/u/Games/x\ngame:\n  prefix: *root\n",
+                   "/home/u/Games/x"},
+        LutrisCase{"Tagged", "game:\n  prefix: !!str /p\n", "/p"},
+        LutrisCase{"QuotedKeys", "\"game\":\n  'prefix': /p\n", "/p"},
+        LutrisCase{"FlowMapping", "game: {prefix: /p}\n", "/p"},
+        LutrisCase{"FlowMappingWithOtherKeys", "game: {exe: x, prefix: '/home/u/the sims 4', args: [a, b]}\n",
+                   "/home/u/the sims 4"},
+        LutrisCase{"WholeFileInFlowStyle", "{system: {prefix: /not/this}, game: {prefix: /p}}", "/p"},
+        LutrisCase{"LiteralBlockScalarWithoutItsLineBreak", "game:\n  prefix: |-\n    /home/u/Games/the-sims-4\n",
+                   "/home/u/Games/the-sims-4"},
+        LutrisCase{"FoldedBlockScalar", "game:\n  prefix: >-\n    /home/u/Games/The\n    Sims 4\n  exe: x\n",
+                   "/home/u/Games/The Sims 4"},
+        LutrisCase{"AnIndentedDocumentIsTheSameMapping", "  game:\n    prefix: /p\n", "/p"},
+        LutrisCase{"OnlyTheFirstDocument", "game:\n  prefix: /first\n---\ngame:\n  prefix: /second\n", "/first"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What names no prefix: a key elsewhere, a value that is no text, and text
+// that is no YAML.
+INSTANTIATE_TEST_SUITE_P(
+    LutrisNamesNothing, LutrisSettings,
+    testing::Values(
         LutrisCase{"PrefixOfAnotherSection", "system:\n  prefix: /not/this\ngame:\n  exe: x\n", std::nullopt},
         LutrisCase{"PrefixOfANestedMapping", "game:\n  args:\n    prefix: /nested\n  exe: x\n", std::nullopt},
         LutrisCase{"SectionEndsAtTheNextTopLevelKey", "game:\n  exe: x\nwine:\n  prefix: /wine\n", std::nullopt},
         LutrisCase{"NoGameSection", "prefix: /top\n", std::nullopt},
-        LutrisCase{"IndentedGameKeyIsNotTheSection", "  game:\n    prefix: /p\n", std::nullopt},
+        LutrisCase{"GameIsAScalar", "game: /p\n", std::nullopt},
+        LutrisCase{"DocumentIsASequence", "- game:\n    prefix: /p\n", std::nullopt},
         LutrisCase{"EmptyValue", "game:\n  prefix:\n", std::nullopt},
-        LutrisCase{"ValueWithAComment", "game:\n  prefix: /p # mine\n", std::nullopt},
-        LutrisCase{"Anchor", "game:\n  prefix: &p /p\n", std::nullopt},
-        LutrisCase{"FlowMapping", "game: {prefix: /p}\n", std::nullopt},
+        LutrisCase{"NullValue", "game:\n  prefix: ~\n", std::nullopt},
+        LutrisCase{"EmptyQuotedValue", "game:\n  prefix: ''\n", std::nullopt},
+        LutrisCase{"SequenceValue", "game:\n  prefix: [/a, /b]\n", std::nullopt},
+        LutrisCase{"MappingValue", "game:\n  prefix:\n    path: /p\n", std::nullopt},
+        LutrisCase{"EscapedLineBreak", "game:\n  prefix: \"/p\\n\"\n", std::nullopt},
+        LutrisCase{"LiteralBlockScalarKeepingItsLineBreak", "game:\n  prefix: |\n    /p\n", std::nullopt},
+        LutrisCase{"EscapedNul", "game:\n  prefix: \"/p\\0q\"\n", std::nullopt},
+        LutrisCase{"UnknownEscape", "game:\n  prefix: \"/p\\q\"\n", std::nullopt},
         LutrisCase{"UnclosedQuote", "game:\n  prefix: '/p\n", std::nullopt},
-        LutrisCase{"UnknownEscape", "game:\n  prefix: \"/p\\n\"\n", std::nullopt},
+        LutrisCase{"QuoteLeftOpenOverTheKeysAfterIt", "game:\n  prefix: \"/p\nsystem:\n  env: {}\n", std::nullopt},
+        LutrisCase{"UnclosedFlowMapping", "game: {prefix: /p\n", std::nullopt},
+        LutrisCase{"UndefinedAlias", "game:\n  prefix: *nowhere\n", std::nullopt},
         LutrisCase{"KeyWithoutSpaceAfterColon", "game:\n  prefix:/p\n", std::nullopt},
         LutrisCase{"LongerKeyStartingWithPrefix", "game:\n  prefixes: /p\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The reader takes no more than a settings file may hold, and a nesting too
+// deep for the library is refused, not followed down the stack.
+TEST(LutrisSettingsBounds, TextBeyondTheCapAndNestingTooDeepNameNothing)
+{
+    const std::string settings = "game:\n  prefix: /p\n";
+    std::string atTheCap = settings + "#" + std::string(LauncherSettingsMaxBytes - settings.size() - 2, 'x') + "\n";
+    ASSERT_EQ(atTheCap.size(), LauncherSettingsMaxBytes);
+    EXPECT_EQ(LutrisGamePrefix(atTheCap), fs::path("/p"));
+    EXPECT_EQ(LutrisGamePrefix(atTheCap + "\n"), std::nullopt);
+
+    const std::size_t depth = 100000;
+    const std::string nested = "game:\n  prefix: /p\nother: " + std::string(depth, '[') + std::string(depth, ']') + "\n";
+    EXPECT_EQ(LutrisGamePrefix(nested), std::nullopt);
+    EXPECT_EQ(LutrisGamePrefix("game: " + std::string(depth, '{')), std::nullopt);
+}
 
 TEST(HeroicSettings, NameEachGamesPrefixAndAProtonBuildsPfx)
 {
