@@ -2,6 +2,10 @@
 // dispatched before the toolkit starts, so that it needs no display and
 // never touches the GUI toolkit; every other run is the toolkit's, with its
 // debug support turned off: assertions silent, debug-level messages dropped.
+// The toolkit's headers make wxDISABLE_DEBUG_SUPPORT() (below) unset the
+// assertion handler and lower the log level to information only when NDEBUG
+// is defined as they are included: so this file defines it before any include,
+// whatever the build type.
 #ifndef NDEBUG
 #define NDEBUG
 #endif

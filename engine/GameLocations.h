@@ -16,9 +16,6 @@ extern const std::filesystem::path GameExecutableName;
 // Relative installation directories tried on every drive, in order.
 extern const std::array<std::string, 4> GameDirectoryCandidates;
 
-// Entries that a game documents directory holds, tested in order.
-extern const std::array<std::filesystem::path, 2> DocumentsDirectoryMarkers;
-
 // The registry value that names the installation directory (HKEY_LOCAL_MACHINE).
 extern const std::wstring GameRegistryKey;
 extern const std::wstring GameRegistryValueName;

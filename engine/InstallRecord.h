@@ -101,7 +101,10 @@ bool operator==(const InstallRecord& left, const InstallRecord& right);
 // "d3d11" load order, no placed files and no links) is still read.
 std::string FormatInstallRecord(const InstallRecord& record);
 
-// nullopt when the text is not a whole, unaltered record (wrong header, bad line, checksum mismatch, truncated).
+// nullopt when the text is not a whole record as this program writes one
+// (wrong header, bad line, checksum mismatch, truncated). The checksum has no
+// key: it shows a record damaged or cut short, not one edited on purpose,
+// since whoever edits it can write the checksum again.
 // A file name in it must name a file beside the record: no folder, no stream.
 std::optional<InstallRecord> ParseInstallRecord(std::string_view text);
 

@@ -31,7 +31,7 @@ enum class InstallRecordState
 {
     Missing,    // no file of that name
     Unreadable, // there, but not a regular file that could be read (or too large)
-    Altered,    // read, but not a whole, unaltered record
+    Altered,    // read, but not a whole record (damaged, cut short, or of no format this program reads)
     Whole,
 };
 
