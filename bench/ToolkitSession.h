@@ -61,10 +61,13 @@ public:
 
     LogWidget& Log() { return *m_log; }
 
-    // Lets the toolkit render what was logged and paint the window.
+    // Lets the toolkit render what was logged, a part per turn of the event
+    // loop, and paint the window.
     void Display()
     {
         wxTheApp->ProcessPendingEvents();
+        while (!m_log->ShowsEverything())
+            wxTheApp->Yield();
         m_frame->Update();
     }
 

@@ -1,7 +1,8 @@
 // The install wizard's run of a 5,000-file payload on a virtual display, as
 // the player sees it: how long the GUI thread goes at most without handling
-// an event (a timer that ticks every 5 ms measures it), and how long from
-// Next to the first log line on the page. The aims: at most 100 ms and at
+// an event (a timer that ticks every 5 ms measures it), from Next until the
+// whole log is shown, and how long from Next to the first log line on the
+// page. The aims: at most 100 ms and at
 // most 200 ms; the status is 1 when one is missed.
 
 #include <algorithm>
@@ -68,7 +69,7 @@ struct Figures
 {
     double longestGap = 0; // between two events handled by the GUI thread
     double firstLine = -1; // from Next to the first line shown
-    double whole = 0;      // from Next to the end of the run
+    double whole = 0;      // from Next to the end of the run, its whole log shown
     bool completed = false;
 };
 
@@ -91,7 +92,8 @@ public:
         wxHtmlWindow* const html = ShownLog(*m_wizard.m_logWidget);
         if (m_figures.firstLine < 0 && html && !html->ToText().empty())
             m_figures.firstLine = Seconds(m_next, now);
-        if (m_wizard.FindWindow(wxID_FORWARD)->IsEnabled())
+        // Over once the run has ended and its whole log is shown.
+        if (m_wizard.FindWindow(wxID_FORWARD)->IsEnabled() && m_wizard.m_logWidget->ShowsEverything())
         {
             m_figures.whole = Seconds(m_next, now);
             m_figures.completed = m_wizard.m_logWidget->ToText().Find("Installation complete.") != wxNOT_FOUND;

@@ -1,5 +1,7 @@
 #include "LogWidget.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -11,6 +13,10 @@
 
 namespace
 {
+// About 30 ms of the window's work: each line is parsed and its words measured.
+constexpr std::size_t LinesPerTurn = 500;
+constexpr long PaintInterval = 250; // ms
+
 const char* const DocumentStart = "<html><body>\n";
 const char* const DocumentEnd = "</body></html>\n";
 
@@ -55,6 +61,16 @@ std::string EscapeHtml(const std::string& text)
 
 // Messages are UTF-8. A byte that is not valid UTF-8 becomes a private-use
 // character of its own instead of emptying the whole message.
+// The window is handed each page closed. Its parser links every tag that has
+// no enclosing element to the end of a list it walks from the start, so an
+// open page, where the unclosed <html> encloses nothing, takes time growing
+// with the square of the number of messages; closed, it is linear. The
+// closing tags show nothing, so what is seen, copied and saved is the same.
+wxString ClosedPage(const wxString& body)
+{
+    return DocumentStart + body + DocumentEnd;
+}
+
 wxString DecodeUtf8(const std::string& bytes)
 {
     const wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
@@ -82,7 +98,8 @@ LogWidget::LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     // set (and is null before the first: a crash on Windows).
     if (!standIn.empty())
         m_htmlWindow->GetParser()->SetFonts(standIn, wxEmptyString);
-    m_htmlWindow->SetPage(ClosedDocument());
+    m_htmlWindow->SetPage(ClosedPage(wxEmptyString));
+    m_moreToShow.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RenderSome(); });
     // A page that becomes visible shows every message logged so far.
     if (parent)
         parent->Bind(wxEVT_SHOW, &LogWidget::OnParentShown, this);
@@ -154,10 +171,17 @@ void LogWidget::OnCopyLog(wxCommandEvent&)
 void LogWidget::Append(LogLevel level, const std::string& opening, const std::string& message,
                        const std::string& closing)
 {
-    m_document += opening;
-    m_document += LogMessageMarkup(message);
-    m_document += closing;
-    m_plainText += m_plainLines.Continue(level, message);
+    const wxString line = opening + LogMessageMarkup(message) + closing;
+    m_document += line;
+    const bool first = m_noMessageYet;
+    m_noMessageYet = false;
+    const std::string plain = m_plainLines.Continue(level, message);
+    // A message that adds nothing to the text shows nothing in the whole
+    // document (LogText.h); at the start of a batch added later it would show
+    // as an empty line, so it is not handed to the window.
+    if (first || !plain.empty())
+        m_unshown.push_back(line);
+    m_plainText += plain;
     ScheduleRender();
 }
 
@@ -166,26 +190,59 @@ void LogWidget::ScheduleRender()
     if (m_renderPending)
         return;
     m_renderPending = true;
-    // Runs on the next turn of the event loop, after the caller (usually the
-    // engine, running inside a page handler) has logged everything it had.
-    CallAfter(&LogWidget::Render);
+    // Runs on the next turn of the event loop, after the caller has logged
+    // everything it had for now.
+    CallAfter(&LogWidget::RenderSome);
 }
 
-// The window follows the log's end, as new lines come, for as long as the
-// player has not scrolled up to read; a player who has keeps the place.
-void LogWidget::Render()
+// A turn of the event loop shows a bounded number of lines, so that a long
+// batch leaves the window time to answer between its parts: the rest waits
+// for a timer, which the event loop serves after the events that came
+// meanwhile, where another pending call would run before them.
+void LogWidget::RenderSome()
 {
     if (!m_renderPending)
         return;
     m_renderPending = false;
+    ShowLines(LinesPerTurn);
+    if (!m_unshown.empty())
+    {
+        m_renderPending = true;
+        m_moreToShow.StartOnce(1);
+    }
+}
+
+// The window follows the log's end, as new lines come, for as long as the
+// player has not scrolled up to read; a player who has keeps the place.
+void LogWidget::ShowLines(std::size_t lines)
+{
+    if (m_unshown.empty())
+        return; // an empty page would show as an empty line
+    const std::size_t count = std::min(lines, m_unshown.size());
+    wxString body;
+    for (std::size_t i = 0; i < count; ++i)
+        body += m_unshown[i];
+    m_unshown.erase(m_unshown.begin(), m_unshown.begin() + static_cast<std::ptrdiff_t>(count));
     const bool follow = ShowsLastLine();
     int column = 0, row = 0;
     m_htmlWindow->GetViewStart(&column, &row);
-    m_htmlWindow->SetPage(ClosedDocument());
+    // Painting the window walks every line above the ones in view, so while
+    // a long log catches up it is painted a few times a second, not for
+    // every part.
+    const bool catchingUp = !m_unshown.empty() && m_sincePainted.Time() < PaintInterval;
+    if (catchingUp && !m_htmlWindow->IsFrozen())
+        m_htmlWindow->Freeze();
+    m_htmlWindow->AppendPage(ClosedPage(body));
     if (follow)
         ScrollToLastLine();
     else
         m_htmlWindow->Scroll(column, row);
+    if (!catchingUp)
+    {
+        if (m_htmlWindow->IsFrozen())
+            m_htmlWindow->Thaw();
+        m_sincePainted.Start();
+    }
 }
 
 bool LogWidget::ShowsLastLine() const
@@ -205,20 +262,14 @@ void LogWidget::ScrollToLastLine()
         m_htmlWindow->Scroll(-1, m_htmlWindow->GetVirtualSize().y / unitHeight);
 }
 
-// The window is handed the document closed. Its parser links every tag that
-// has no enclosing element to the end of a list it walks from the start, so
-// an open document, where the unclosed <html> encloses nothing, takes time
-// growing with the square of the number of messages; closed, it is linear.
-// The closing tags show nothing, so what is seen, copied and saved is the same.
-wxString LogWidget::ClosedDocument() const
-{
-    return m_document + DocumentEnd;
-}
-
 void LogWidget::OnParentShown(wxShowEvent& event)
 {
     if (event.IsShown())
-        Render();
+    {
+        m_renderPending = false;
+        m_moreToShow.Stop();
+        ShowLines(m_unshown.size());
+    }
     event.Skip();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <string>
+
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include "InstallLogger.h"
 #include "LogText.h"
@@ -9,9 +13,11 @@
 // The GUI's InstallLogger: every message becomes one line of an HTML document,
 // formatted by level, that the panel's HTML window shows.
 //
-// The document only ever grows. It is kept here and handed to the HTML window
-// at most once per turn of the event loop, because re-parsing the whole
-// document for every message makes a long log quadratic. Copy and save take
+// The document only ever grows. It is kept here, and what the HTML window
+// does not show yet is handed to it on the next turns of the event loop, a
+// bounded part each turn, to be added after what it shows: laying out the
+// whole document for every message, or for every batch, makes a long log
+// quadratic, and a long batch at once keeps the window from answering. Copy and save take
 // the plain text of the log (LogText.h), the text the window renders, kept
 // beside the document as the messages come.
 class LogWidget : public UI_LogWidget, public InstallLogger
@@ -31,6 +37,11 @@ public:
     wxString PageSource() const;
     // The log as plain text, one message per line, as the window renders it.
     wxString ToText() const;
+    // The window that shows the log, for a label to name it.
+    wxWindow* TextWindow() const { return m_htmlWindow; }
+    // Whether the window shows every message logged so far; a long log is
+    // shown a part per turn of the event loop.
+    bool ShowsEverything() const { return m_unshown.empty(); }
 
 protected:
     void OnSaveLog(wxCommandEvent& event) override;
@@ -39,17 +50,21 @@ protected:
 private:
     void Append(LogLevel level, const std::string& opening, const std::string& message, const std::string& closing);
     void ScheduleRender();
-    void Render();
+    void RenderSome();
+    void ShowLines(std::size_t lines);
     bool ShowsLastLine() const;
     void ScrollToLastLine();
-    wxString ClosedDocument() const;
     void OnParentShown(wxShowEvent& event);
     void WriteLogFile(const wxString& path);
 
     wxString m_document;
+    std::deque<wxString> m_unshown; // the lines of m_document the window does not show yet
+    wxTimer m_moreToShow;
+    wxStopWatch m_sincePainted;
     PlainLogText m_plainLines;
     std::string m_plainText; // UTF-8
     bool m_renderPending = false;
+    bool m_noMessageYet = true;
 };
 
 // The text of a message as the log shows it: UTF-8 decoded, with the

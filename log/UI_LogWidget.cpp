@@ -9,7 +9,7 @@ UI_LogWidget::UI_LogWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 {
     auto* const column = new wxBoxSizer(wxVERTICAL);
 
-    m_htmlWindow = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+    m_htmlWindow = new LogHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
                                     "htmlWindow");
     column->Add(m_htmlWindow, 1, wxEXPAND | wxALL, 5);
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <wx/button.h>
-#include <wx/html/htmlwin.h>
 #include <wx/panel.h>
+
+#include "LogHtmlWindow.h"
 
 // Layout of the log panel: an HTML window above two buttons. The buttons are
 // routed to virtual handlers that LogWidget implements.
@@ -18,5 +19,5 @@ protected:
 
     wxButton* m_saveButton;
     wxButton* m_copyButton;
-    wxHtmlWindow* m_htmlWindow;
+    LogHtmlWindow* m_htmlWindow;
 };

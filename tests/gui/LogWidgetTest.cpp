@@ -232,7 +232,8 @@ TEST_F(LogWidgetTest, EveryLevelIsShownInAFixedWidthFace)
 
 // The plain text that copy and save take is kept apart from the HTML window;
 // it must read exactly as the window renders the same messages, whatever they
-// hold and at whichever level.
+// hold and at whichever level, shown at once or added batch by batch as a
+// run logs them.
 TEST(LogPlainText, ReadsExactlyAsTheWindowRendersTheSameMessages)
 {
     const std::vector<std::vector<std::string>> logs = {
@@ -252,21 +253,27 @@ TEST(LogPlainText, ReadsExactlyAsTheWindowRendersTheSameMessages)
     using Log = void (InstallLogger::*)(const std::string&);
     const Log levels[] = {&InstallLogger::LogInfo, &InstallLogger::LogWarning, &InstallLogger::LogError,
                           &InstallLogger::LogSimulation};
-    for (const auto& messages : logs)
-        for (std::size_t first = 0; first < std::size(levels); ++first)
-        {
-            auto* const frame = new wxFrame(nullptr, wxID_ANY, "log");
-            auto* const log =
-                new TestableLogWidget(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "");
-            // Every level in turn, starting at a different one each time.
-            for (std::size_t i = 0; i < messages.size(); ++i)
-                (static_cast<InstallLogger&>(*log).*levels[(first + i) % std::size(levels)])(messages[i]);
-            RunPendingEvents();
-            const std::string rendered = Utf8(log->m_htmlWindow->ToText());
-            EXPECT_EQ(Utf8(log->ToText()), rendered) << "first level " << first << ", first message \""
-                                                     << messages[0] << "\"";
-            delete frame;
-        }
+    for (const bool batchPerMessage : {false, true})
+        for (const auto& messages : logs)
+            for (std::size_t first = 0; first < std::size(levels); ++first)
+            {
+                auto* const frame = new wxFrame(nullptr, wxID_ANY, "log");
+                auto* const log =
+                    new TestableLogWidget(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "");
+                // Every level in turn, starting at a different one each time.
+                for (std::size_t i = 0; i < messages.size(); ++i)
+                {
+                    (static_cast<InstallLogger&>(*log).*levels[(first + i) % std::size(levels)])(messages[i]);
+                    if (batchPerMessage)
+                        RunPendingEvents();
+                }
+                RunPendingEvents();
+                const std::string rendered = Utf8(log->m_htmlWindow->ToText());
+                EXPECT_EQ(Utf8(log->ToText()), rendered) << (batchPerMessage ? "batch per message, " : "")
+                                                         << "first level " << first << ", first message \""
+                                                         << messages[0] << "\"";
+                delete frame;
+            }
 }
 
 TEST_F(LogWidgetTest, DeletingThroughTheLoggerInterfaceRemovesThePanel)

@@ -293,8 +293,9 @@ TEST(SystemLanguage, ChoosesTheWindowsLanguage)
     EXPECT_EQ(Utf8(installWizard->GetTitle()), title->second);
 }
 
-// Each control whose label can be cut: best size within its size, and its
-// rectangle inside the client area of its parent.
+// Each control shown whose label can be cut: best size within its size, and
+// its rectangle inside the client area of its parent. (The log page's outcome
+// line is hidden until a run ends.)
 void ExpectControlsFit(wxWindow* parent, const std::string& where)
 {
     const wxRect area(parent->GetClientSize());
@@ -302,6 +303,8 @@ void ExpectControlsFit(wxWindow* parent, const std::string& where)
     {
         if (!dynamic_cast<wxStaticText*>(child) && !dynamic_cast<wxCheckBox*>(child) &&
             !dynamic_cast<wxButton*>(child))
+            continue;
+        if (!child->IsShown())
             continue;
         const std::string label = where + ": \"" + Label(child) + "\"";
         const wxSize best = child->GetBestSize();
