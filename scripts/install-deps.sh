@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libwxgtk3.2-dev libvulkan-dev
+  libgtk-3-dev  # names and relations for screen readers, through ATK
+  python3-pyatspi dbus-x11 at-spi2-core openbox xdotool  # the accessibility test reads the windows as a screen reader does, and presses keys
   nlohmann-json3-dev  # the reader of the Heroic launcher's settings
   libyaml-cpp-dev  # the reader of the Lutris launcher's settings (the Linux program)
   xvfb xauth

@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "Accessibility.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
 #include "Procedures.h"
@@ -55,6 +56,7 @@ InstallWizard::InstallWizard(unsigned int simulate)
     m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
                                               static_cast<int>(InstallerVersion::Major),
                                               static_cast<int>(InstallerVersion::Minor)));
+    accessibility::SetName(m_pages[0], m_welcomeTitle->GetLabel());
 
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Layout(); });
 }

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "PageLayout.h"
+#include "Accessibility.h"
 #include "InstallLogger.h"
 #include "LogWidget.h"
 #include "PathText.h"
@@ -108,9 +109,11 @@ template <typename Layout> void ModWizard<Layout>::ShowOutcome(const BackgroundR
     this->m_logPage->GetSizer()->Show(this->m_outcomeRow);
     this->m_logPage->Layout();
     EnableNavigation(true);
+    // The log's text too, as its window offers none to a screen reader.
+    accessibility::SetDescription(this->m_logWidget->TextWindow(), words + "\n" + this->m_logWidget->ToText());
     if (wxWindow* const finish = this->FindWindow(wxID_FORWARD))
     {
-        finish->SetHelpText(words);
+        accessibility::SetDescription(finish, words);
         finish->SetFocus();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "Accessibility.h"
 #include "PageLayout.h"
 
 using wizard::BoldFont;
@@ -70,6 +71,7 @@ void UI_InstallWizard::BuildLicencePage()
 {
     const NewPage page = AddPage();
     m_licenceTitle = AddText(page, wxGetTranslation(LicenceTitle), 0, wxALL | wxEXPAND, BoldFont());
+    accessibility::SetName(page.page, m_licenceTitle->GetLabelText());
     m_licenceText = AddText(page, wxGetTranslation(LicenceText), 1, wxALL | wxEXPAND);
     page.column->Add(0, 0, 1, wxEXPAND, 5);
     m_licenceNote = AddText(page, wxGetTranslation(LicenceNote), 0, wxALL, wizard::PlainFont(8));
@@ -88,6 +90,7 @@ void UI_InstallWizard::BuildDirectoriesPage()
 
     m_modifyConfigText = AddText(page, wxGetTranslation(ModifyConfigText), 1, wxALL | wxEXPAND,
                                  wizard::PlainFont(wxNORMAL_FONT->GetPointSize()));
+    accessibility::LinkDescription(m_modifyConfigText, m_modifyConfigCheck);
     page.column->Add(0, 0, 1, wxEXPAND, 5);
 
     FinishPage(page);

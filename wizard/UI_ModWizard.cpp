@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/intl.h>
 
+#include "Accessibility.h"
 #include "LogWidget.h"
 #include "PageLayout.h"
 
@@ -44,6 +45,8 @@ UI_ModWizard::NewPage UI_ModWizard::AddWelcomePage(const wxString& title)
 {
     const NewPage page = AddPage();
     m_welcomeTitle = AddText(page, title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, BoldFont());
+    // A page is a panel the focus lands on: its title says where it is.
+    accessibility::SetName(page.page, title);
     return page;
 }
 
@@ -62,6 +65,10 @@ UI_ModWizard::NewPage UI_ModWizard::AddDirectoriesPage(const wxString& text, con
                       m_installDirText, m_installDirButton);
     AddDirectoryField(page, wxGetTranslation("Sims 4 Documents Directory:"), style, m_documentsDirLabel,
                       m_documentsDirText, m_documentsDirButton);
+    // Both buttons read "Choose...": a screen reader says which directory.
+    accessibility::SetName(m_installDirButton, wxGetTranslation("Choose the Sims 4 installation directory..."));
+    accessibility::SetName(m_documentsDirButton, wxGetTranslation("Choose the Sims 4 documents directory..."));
+    accessibility::SetName(page.page, wxGetTranslation("Sims 4 Directories"));
     return page;
 }
 
@@ -74,6 +81,7 @@ void UI_ModWizard::AddDirectoryField(const NewPage& page, const wxString& label,
         wizard::CreateDirectoryRow(page.page, wxGetTranslation("Choose..."), style.rowFlags);
     field = row.field;
     button = row.button;
+    accessibility::LinkLabel(labelText, field);
     page.column->Add(row.sizer, style.rowProportion, wxEXPAND, 5);
 }
 
@@ -101,6 +109,8 @@ void UI_ModWizard::AddLogPage(const wxString& title, const SharedPageStyle& styl
     m_logWidget =
         new LogWidget(page.page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxEmptyString);
     page.column->Add(m_logWidget, 1, wxALL | wxEXPAND, 5);
+    accessibility::SetName(page.page, m_logTitle->GetLabelText());
+    accessibility::LinkLabel(m_logTitle, m_logWidget->TextWindow());
 
     FinishPage(page);
 }
