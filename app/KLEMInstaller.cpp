@@ -144,8 +144,9 @@ WizardMode AskWizardMode()
 {
     wxMessageDialog dialog(nullptr, wxGetTranslation(ModeMessage), wxGetTranslation(ModeCaption),
                            wxYES | wxNO | wxCANCEL | wxCENTRE);
-    dialog.SetYesNoCancelLabels(wxGetTranslation("Install"), wxGetTranslation("Uninstall"),
-                                wxGetTranslation("Cancel"));
+    // Each with its key: Alt and the letter (GTK), or the letter (Windows).
+    dialog.SetYesNoCancelLabels(wxGetTranslation("&Install"), wxGetTranslation("&Uninstall"),
+                                wxGetTranslation("&Cancel"));
     switch (dialog.ShowModal())
     {
     case wxID_YES:

@@ -18,6 +18,7 @@ namespace
 namespace fs = std::filesystem;
 
 const wxSize MinimumPageSize(760, 205);
+const char* const SimulationCompleted = wxTRANSLATE("Simulation complete. Nothing was changed.");
 const int TextBorder = 5;
 
 // Directory fields hold a path exactly as it was chosen or detected.
@@ -99,6 +100,8 @@ template <typename Layout> void ModWizard<Layout>::ShowOutcome(const BackgroundR
     else if (outcome.completed)
     {
         text = outcome.loggedError ? m_runMessages.completedWithErrors : m_runMessages.completed;
+        if (m_simulate && !outcome.loggedError)
+            text = SimulationCompleted; // a simulation installs and removes nothing
         icon = outcome.loggedError ? wxART_WARNING : wxART_INFORMATION;
     }
     const wxString words = wxGetTranslation(text);

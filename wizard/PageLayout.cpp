@@ -1,5 +1,7 @@
 #include "PageLayout.h"
 
+#include <algorithm>
+
 #include "TextWrap.h"
 
 namespace wizard
@@ -27,6 +29,12 @@ DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int
     auto* const row = new wxBoxSizer(wxHORIZONTAL);
     auto* const field = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                        wxDefaultValidator, "text");
+    // GTK sizes a field for its font at the toolkit's own scale; large text
+    // (GDK_DPI_SCALE) draws a path taller than that, cut at the top and the
+    // bottom. The field holds a line of its text with a quarter of a line
+    // above and below it, as GTK's own size does at the normal scale.
+    const int lineHeight = field->GetTextExtent("Wg").y;
+    field->SetMinSize(wxSize(-1, std::max(field->GetBestSize().y, lineHeight * 3 / 2)));
     row->Add(field, 2, itemFlags, 5);
     auto* const button = new wxButton(page, wxID_ANY, buttonLabel, wxDefaultPosition, wxDefaultSize, 0,
                                       wxDefaultValidator, "button");

@@ -1,5 +1,6 @@
 #include "UI_ModWizard.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/intl.h>
 
@@ -132,4 +133,41 @@ void UI_ModWizard::FinishPages()
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &UI_ModWizard::OnPageShown, this);
     m_installDirButton->Bind(wxEVT_BUTTON, &UI_ModWizard::OnChooseInstallDir, this);
     m_documentsDirButton->Bind(wxEVT_BUTTON, &UI_ModWizard::OnChooseDocumentsDir, this);
+    BindButtonKeys();
+}
+
+// Windows gives a dialog's buttons their Alt keys only while the focus is
+// outside the page's own controls (a field, the check box, the log); the
+// wizard's table of keys answers them wherever the focus is. GTK does so
+// by itself.
+void UI_ModWizard::BindButtonKeys()
+{
+#ifdef __WXMSW__
+    std::vector<wxAcceleratorEntry> keys;
+    const auto addKey = [&keys](const wxString& label, int id) {
+        const wxString text = wxStripMenuCodes(label, wxStrip_Accel); // the label alone
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&' && text[i + 1] != '&')
+            {
+                keys.emplace_back(wxACCEL_ALT, static_cast<int>(wxToupper(text[i + 1])), id);
+                return;
+            }
+    };
+    for (const int id : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL})
+        if (wxWindow* const button = FindWindow(id))
+            addKey(button->GetLabel(), id);
+    // Next's label on the last page: the toolkit's own word, from its own
+    // catalogue (not extracted into the program's).
+    const wxString finish("&Finish");
+    addKey(wxGetTranslation(finish), wxID_FORWARD);
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+    Bind(wxEVT_MENU, [this](wxCommandEvent& key) {
+        auto* const button = dynamic_cast<wxButton*>(FindWindow(key.GetId()));
+        if (!button || !button->IsEnabled())
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, key.GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    });
+#endif
 }

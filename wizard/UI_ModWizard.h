@@ -92,6 +92,7 @@ protected:
     LogWidget* m_logWidget;
 
 private:
+    void BindButtonKeys();
     // A field's bold label, then the field with its "Choose..." button.
     void AddDirectoryField(const NewPage& page, const wxString& label, const SharedPageStyle& style,
                            wxStaticText*& labelText, wxTextCtrl*& field, wxButton*& button);

@@ -28,7 +28,7 @@ namespace
 bool AskText(wxWindow* parent, const wxString& text, const Message& question)
 {
     wxMessageDialog dialog(parent, text, wxGetTranslation(question.caption), wxYES_NO);
-    dialog.SetYesNoLabels(wxGetTranslation("Yes"), wxGetTranslation("No"));
+    dialog.SetYesNoLabels(wxGetTranslation("&Yes"), wxGetTranslation("&No"));
     return dialog.ShowModal() == wxID_YES;
 }
 } // namespace
@@ -47,7 +47,7 @@ bool AskRetry(wxWindow* parent, const Message& warning)
 {
     wxMessageDialog dialog(parent, wxGetTranslation(warning.text), wxGetTranslation(warning.caption),
                            wxOK | wxCANCEL | wxICON_WARNING);
-    dialog.SetOKCancelLabels(wxGetTranslation("Retry"), wxGetTranslation("Cancel"));
+    dialog.SetOKCancelLabels(wxGetTranslation("&Retry"), wxGetTranslation("&Cancel"));
     return dialog.ShowModal() == wxID_OK;
 }
 

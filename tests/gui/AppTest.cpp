@@ -132,9 +132,9 @@ TEST(ModeDialog, AsksWithThreeButtonsNamedForTheModes)
               "Welcome to the KLEM installation tool!\n\nThis tool can help you install KLEM or uninstall if you "
               "have previously installed KLEM and would like to remove it.\n\nWhat are we doing today?");
     EXPECT_EQ(run.dialog.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxYES_NO | wxCANCEL);
-    EXPECT_EQ(Utf8(run.dialog.yesLabel), "Install");
-    EXPECT_EQ(Utf8(run.dialog.noLabel), "Uninstall");
-    EXPECT_EQ(Utf8(run.dialog.cancelLabel), "Cancel");
+    EXPECT_EQ(WrittenLabel(run.dialog.yesLabel), "&Install");
+    EXPECT_EQ(WrittenLabel(run.dialog.noLabel), "&Uninstall");
+    EXPECT_EQ(WrittenLabel(run.dialog.cancelLabel), "&Cancel");
 }
 
 TEST(CommandLine, DeclaresModeAndSimulateAfterTheToolkitsOwnEntries)

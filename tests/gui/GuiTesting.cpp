@@ -26,6 +26,23 @@ void RunPendingEvents()
     wxTheApp->ProcessPendingEvents();
 }
 
+std::string WrittenLabel(const wxString& label)
+{
+#ifdef __WXGTK__
+    wxString written;
+    for (std::size_t i = 0; i < label.size(); ++i)
+    {
+        if (label[i] == '_' && i + 1 < label.size() && label[i + 1] == '_')
+            written += label[i++];
+        else
+            written += label[i] == '_' ? wxUniChar('&') : label[i];
+    }
+    return written.utf8_string();
+#else
+    return label.utf8_string();
+#endif
+}
+
 std::string Utf8(const wxString& text)
 {
     return text.utf8_string();

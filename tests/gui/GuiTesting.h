@@ -122,3 +122,7 @@ void RunPendingEvents();
 
 // Text as UTF-8, for comparing and printing in tests.
 std::string Utf8(const wxString& text);
+
+// A message window's button label as the program wrote it, in UTF-8: GTK
+// keeps the key of "&Yes" as "_Yes" (a literal underscore as "__").
+std::string WrittenLabel(const wxString& label);

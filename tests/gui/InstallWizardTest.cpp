@@ -217,3 +217,19 @@ TEST_F(InstallWizardTest, MessageTextsAreShownAsWritten)
     EXPECT_TRUE(confirm.message.EndsWith("Backup your save games and save early and often.\n\n"));
 }
 } // namespace
+
+
+namespace
+{
+// The outcome line of a run says what happened, a simulation's that nothing did.
+TEST_F(InstallWizardTest, TheOutcomeLineOfASimulationSaysNothingChanged)
+{
+    Build({}, 1);
+    PressNext(wizard.get()); // the directories page
+    wxTEST_DIALOG(PressNext(wizard.get()), ExpectMessage("Continue Installation?", wxID_YES));
+    ASSERT_EQ(wizard->GetCurrentPage(), wizard->m_logPage);
+    EXPECT_TRUE(wizard->m_outcomeText->IsShown());
+    EXPECT_EQ(Utf8(wizard->m_outcomeText->GetLabel()), "Simulation complete. Nothing was changed.");
+    EXPECT_FALSE(fs::exists(sandbox->GameDirectory() / "Game" / "Bin" / "d3d11.dll"));
+}
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -128,7 +129,7 @@ void PrintTo(const LanguageCase& shown, std::ostream* out)
 
 const LanguageCase English{"en",
                            "What's Up?",
-                           "Install",
+                           "&Install",
                            "KLEM Install Wizard",
                            "Welcome to the KLEM Installation Wizard v1.3",
                            "Modify Sims 4 Configuration?",
@@ -136,8 +137,8 @@ const LanguageCase English{"en",
                            "Uninstall Wizard",
                            "KLEM Uninstallation Wizard",
                            "Ready to Uninstall?",
-                           "Yes",
-                           "No",
+                           "&Yes",
+                           "&No",
                            "< &Back",
                            "&Next >",
                            "&Cancel"};
@@ -156,15 +157,15 @@ TEST_P(LanguageTest, EveryWindowReadsTheLanguage)
     wxTEST_DIALOG(AskWizardMode(), RecordMessage(
                                        [&](wxMessageDialog* dialog) {
                                            caption = Utf8(dialog->GetCaption());
-                                           install = Utf8(dialog->GetYesLabel());
-                                           uninstall = Utf8(dialog->GetNoLabel());
-                                           cancel = Utf8(dialog->GetCancelLabel());
+                                           install = WrittenLabel(dialog->GetYesLabel());
+                                           uninstall = WrittenLabel(dialog->GetNoLabel());
+                                           cancel = WrittenLabel(dialog->GetCancelLabel());
                                        },
                                        wxID_CANCEL));
     EXPECT_EQ(caption, expected.modeCaption);
     EXPECT_EQ(install, expected.installLabel);
-    EXPECT_EQ(uninstall, Utf8(wxGetTranslation("Uninstall")));
-    EXPECT_EQ(cancel, Utf8(wxGetTranslation("Cancel")));
+    EXPECT_EQ(uninstall, Utf8(wxGetTranslation("&Uninstall")));
+    EXPECT_EQ(cancel, Utf8(wxGetTranslation("&Cancel")));
 
     const Built<InstallWizardControls> installWizard;
     EXPECT_EQ(Utf8(installWizard->GetTitle()), expected.installTitle);
@@ -215,8 +216,8 @@ TEST_P(LanguageTest, EveryWindowReadsTheLanguage)
                   RecordMessage(
                       [&](wxMessageDialog* dialog) {
                           question = Utf8(dialog->GetCaption());
-                          yes = Utf8(dialog->GetYesLabel());
-                          no = Utf8(dialog->GetNoLabel());
+                          yes = WrittenLabel(dialog->GetYesLabel());
+                          no = WrittenLabel(dialog->GetNoLabel());
                       },
                       wxID_NO));
     EXPECT_EQ(question, expected.readyCaption);
@@ -228,18 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, LanguageTest,
     testing::Values(
         English,
-        LanguageCase{"de", "Was steht an?", "Installieren", "KLEM-Installationsassistent",
+        LanguageCase{"de", "Was steht an?", "&Installieren", "KLEM-Installationsassistent",
                      "Willkommen beim KLEM-Installationsassistenten v1.3", "Konfiguration von Die Sims 4 anpassen?",
                      "Protokoll speichern …", "Deinstallationsassistent", "KLEM-Deinstallationsassistent",
-                     "Bereit zur Deinstallation?", "Ja", "Nein", "< &Zurück", "&Weiter >", "Ab&brechen"},
-        LanguageCase{"ja", "何をしますか？", "インストール", "KLEM インストールウィザード",
+                     "Bereit zur Deinstallation?", "&Ja", "&Nein", "< &Zurück", "&Weiter >", "Ab&brechen"},
+        LanguageCase{"ja", "何をしますか？", "インストール(&I)", "KLEM インストールウィザード",
                      "KLEM インストールウィザード v1.3 へようこそ", "ザ・シムズ4の設定を変更しますか？", "ログを保存…",
-                     "アンインストールウィザード", "KLEM アンインストールウィザード", "アンインストールしますか？", "はい",
-                     "いいえ", "< 戻る (&B)", "次へ (&N) >", "キャンセル (&C)"},
-        LanguageCase{"pt_BR", "E aí?", "Instalar", "Assistente de instalação do KLEM",
+                     "アンインストールウィザード", "KLEM アンインストールウィザード", "アンインストールしますか？", "はい(&Y)",
+                     "いいえ(&N)", "< 戻る (&B)", "次へ (&N) >", "キャンセル (&C)"},
+        LanguageCase{"pt_BR", "E aí?", "&Instalar", "Assistente de instalação do KLEM",
                      "Boas-vindas ao assistente de instalação do KLEM v1.3", "Alterar a configuração do The Sims 4?",
                      "Salvar registro…", "Assistente de desinstalação", "Assistente de desinstalação do KLEM",
-                     "Pronto para desinstalar?", "Sim", "Não", "< &Voltar", "&Próximo >", "Cance&lar"}),
+                     "Pronto para desinstalar?", "&Sim", "&Não", "< &Voltar", "&Próximo >", "Cance&lar"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
 // The toolkit's words on the wizards read every language whose catalogue of
@@ -340,6 +341,51 @@ void ExpectAcceleratorsUnique(wxWizard* wizard, wxWindow* page, bool last, const
                                    << "\" share an accelerator";
             }
         }
+}
+
+// The key of a label: the letter after its single "&", lower case; none
+// where it has none.
+std::optional<wxUniChar> Mnemonic(const wxString& label)
+{
+    for (std::size_t i = 0; i + 1 < label.size(); ++i)
+    {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] != '&')
+            return wxString(label[i + 1]).Lower()[0];
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// The buttons of each message window have a key each, and no two of one
+// window share it, in every language.
+TEST(Mnemonics, EachQuestionsButtonsHaveKeysOfTheirOwnInEveryLanguage)
+{
+    const std::vector<std::vector<const char*>> windows = {
+        {"&Install", "&Uninstall", "&Cancel"}, // the mode question
+        {"&Yes", "&No"},                       // every question
+        {"&Retry", "&Cancel"},                 // the running game or Wine
+    };
+    for (const std::string& language : ShownLanguages())
+    {
+        const ShownLanguage shown(language);
+        for (const auto& buttons : windows)
+        {
+            std::map<wxUniChar, std::string> seen;
+            for (const char* const button : buttons)
+            {
+                const wxString label = wxGetTranslation(button);
+                const auto key = Mnemonic(label);
+                EXPECT_TRUE(key) << language << ": \"" << Utf8(label) << "\" has no key";
+                if (!key)
+                    continue;
+                const auto [first, added] = seen.emplace(*key, Utf8(label));
+                EXPECT_TRUE(added) << language << ": \"" << Utf8(label) << "\" and \"" << first->second
+                                   << "\" share a key";
+            }
+        }
+    }
 }
 
 // Pages grow with their texts, and texts wrap instead of widening the wizard:

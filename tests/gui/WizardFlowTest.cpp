@@ -334,8 +334,8 @@ TYPED_TEST(WizardFlowTest, RunningGameIsAskedAboutUntilItIsClosedThenTheRunGoesO
     EXPECT_EQ(Utf8(warning.message), "The Sims 4 is running. Close the game, then click Retry.");
     EXPECT_EQ(warning.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxOK | wxCANCEL | wxICON_WARNING);
     EXPECT_EQ(warning.parent, this->wizard.get());
-    EXPECT_EQ(Utf8(retry), "Retry");
-    EXPECT_EQ(Utf8(warning.cancelLabel), "Cancel");
+    EXPECT_EQ(WrittenLabel(retry), "&Retry");
+    EXPECT_EQ(WrittenLabel(warning.cancelLabel), "&Cancel");
     ASSERT_TRUE(this->OnLogPage());
     EXPECT_EQ(Count(this->LogText(), TypeParam::RunStart), 1u) << this->LogText();
 }
@@ -387,7 +387,7 @@ TYPED_TEST(WizardFlowTest, ARunningWineIsAskedAboutAfterTheGameUntilItHasEnded)
     EXPECT_EQ(Utf8(warning.message), "Wine is still running in the game's prefix. Close the game and Steam (or run "
                                      "wineserver -k), then click Retry.");
     EXPECT_EQ(warning.style & (wxYES_NO | wxOK | wxCANCEL | wxICON_MASK), wxOK | wxCANCEL | wxICON_WARNING);
-    EXPECT_EQ(Utf8(retry), "Retry");
+    EXPECT_EQ(WrittenLabel(retry), "&Retry");
     ASSERT_TRUE(this->OnLogPage());
     EXPECT_EQ(Count(this->LogText(), TypeParam::RunStart), 1u) << this->LogText();
 }
