@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -66,8 +68,18 @@ public:
     void Display()
     {
         wxTheApp->ProcessPendingEvents();
-        while (!m_log->ShowsEverything())
-            wxTheApp->Yield();
+        if (!m_log->ShowsEverything())
+        {
+            // The rest comes on timers, which an event loop serves.
+            wxGUIEventLoop loop;
+            wxTimer check;
+            check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (m_log->ShowsEverything())
+                    loop.Exit();
+            });
+            check.Start(1);
+            loop.Run();
+        }
         m_frame->Update();
     }
 

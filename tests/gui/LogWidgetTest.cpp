@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <wx/clipbrd.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/html/htmlcell.h>
+#include <wx/timer.h>
 
 #include "GuiTestMain.h"
 #include "GuiTesting.h"
@@ -175,6 +177,25 @@ TEST_F(LogWidgetTest, WindowCatchesUpOnTheNextTurnOfTheEventLoop)
     RunPendingEvents();
     EXPECT_EQ(rendered(), Text());
     EXPECT_NE(rendered().find("line 99"), std::string::npos);
+}
+
+// A long log is shown a part per turn of the event loop, the rest on timers:
+// an event loop shows it whole, as it was logged.
+TEST_F(LogWidgetTest, ALongLogIsShownWholeByTheEventLoop)
+{
+    for (int i = 0; i < 3000; ++i)
+        log->LogInfo("line " + std::to_string(i));
+    wxGUIEventLoop loop;
+    wxTimer check;
+    int ticks = 0;
+    check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (log->ShowsEverything() || ++ticks > 5000)
+            loop.Exit();
+    });
+    check.Start(2);
+    loop.Run();
+    EXPECT_TRUE(log->ShowsEverything());
+    EXPECT_EQ(Utf8(log->m_htmlWindow->ToText()), Text());
 }
 
 TEST_F(LogWidgetTest, ShowingThePageRendersEveryMessage)
