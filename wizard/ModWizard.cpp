@@ -2,7 +2,6 @@
 
 #include <wx/artprov.h>
 #include <wx/dirdlg.h>
-#include <wx/display.h>
 #include <wx/intl.h>
 
 #include "PageLayout.h"
@@ -21,7 +20,6 @@ namespace fs = std::filesystem;
 const wxSize MinimumPageSize(760, 205);
 const char* const SimulationCompleted = wxTRANSLATE("Simulation complete. Nothing was changed.");
 const int TextBorder = 5;
-const int WiderStep = 80; // pixels a page's texts widen by at a time
 
 // Directory fields hold a path exactly as it was chosen or detected.
 fs::path PathFromField(const wxTextCtrl* field)
@@ -38,33 +36,13 @@ void SetField(wxTextCtrl* field, const fs::path& path)
 // page area takes the directories page's size, at least the minimum, and
 // what every page needs for its contents in the language shown (the wizard
 // gives every page the area's size).
-wxSize PageAreaFor(const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage, int textWidth)
+void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
 {
-    wizard::WrapPageTexts(pages, textWidth);
+    wizard::WrapPageTexts(pages, MinimumPageSize.x - 2 * TextBorder);
     wxSize pageSize = directoriesPage->GetBestSize();
     pageSize.IncTo(MinimumPageSize);
     for (const wxWizardPageSimple* const page : pages)
         pageSize.IncTo(page->GetEffectiveMinSize());
-    return pageSize;
-}
-
-// With large text (the system's scale of its fonts) the pages' texts grow
-// taller than a small screen: they wrap wider, as far as the screen is wide,
-// until the wizard, its buttons included, fits the screen's height.
-void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
-{
-    const wxRect screen = wxDisplay(wizardWindow).GetClientArea();
-    // What the wizard adds around its page area: its buttons, lines and borders.
-    wizardWindow->SetPageSize(MinimumPageSize);
-    wizardWindow->GetSizer()->SetSizeHints(wizardWindow);
-    const wxSize around = wizardWindow->GetSize() - MinimumPageSize;
-    int textWidth = MinimumPageSize.x - 2 * TextBorder;
-    wxSize pageSize = PageAreaFor(pages, directoriesPage, textWidth);
-    while (pageSize.y + around.y > screen.height && textWidth + 2 * TextBorder + around.x + WiderStep <= screen.width)
-    {
-        textWidth += WiderStep;
-        pageSize = PageAreaFor(pages, directoriesPage, textWidth);
-    }
     wizardWindow->SetPageSize(pageSize);
     wizardWindow->Layout();
 }
