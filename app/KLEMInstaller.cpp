@@ -8,6 +8,7 @@
 #include "EmbeddedCatalogues.h"
 #include "InterfaceLanguage.h"
 #include "Translations.h"
+#include "WizardMessages.h"
 
 namespace
 {
@@ -147,7 +148,7 @@ WizardMode AskWizardMode()
     // Each with its key: Alt and the letter (GTK), or the letter (Windows).
     dialog.SetYesNoCancelLabels(wxGetTranslation("&Install"), wxGetTranslation("&Uninstall"),
                                 wxGetTranslation("&Cancel"));
-    switch (dialog.ShowModal())
+    switch (wizard::ShowNamed(dialog))
     {
     case wxID_YES:
         return InstallMode;

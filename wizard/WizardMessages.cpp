@@ -3,8 +3,12 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "Accessibility.h"
+
 namespace
 {
+using wizard::ShowNamed;
+
 // The buttons are labelled with the program's own texts: left to themselves
 // they take the system's words (Windows' own message box, GTK's stock
 // buttons), which follow the system's language, not the one shown.
@@ -15,12 +19,23 @@ void ShowNotice(const wxString& text, const wxString& caption, long style)
         style |= wxICON_INFORMATION;
     wxMessageDialog dialog(nullptr, text, caption, style);
     dialog.SetOKLabel(wxGetTranslation("OK"));
-    dialog.ShowModal();
+    ShowNamed(dialog);
 }
 } // namespace
 
 namespace wizard
 {
+// GTK names a message window by its kind ("Question") and makes the window
+// only once it is shown, where a call queued now runs. Windows names it by its
+// title.
+int ShowNamed(wxMessageDialog& dialog)
+{
+#ifdef __WXGTK__
+    dialog.CallAfter([&dialog] { accessibility::SetName(&dialog, dialog.GetCaption()); });
+#endif
+    return dialog.ShowModal();
+}
+
 namespace
 {
 // Only Yes is a yes: Escape or the window closed (which GTK answers as
@@ -29,7 +44,7 @@ bool AskText(wxWindow* parent, const wxString& text, const Message& question)
 {
     wxMessageDialog dialog(parent, text, wxGetTranslation(question.caption), wxYES_NO);
     dialog.SetYesNoLabels(wxGetTranslation("&Yes"), wxGetTranslation("&No"));
-    return dialog.ShowModal() == wxID_YES;
+    return ShowNamed(dialog) == wxID_YES;
 }
 } // namespace
 
@@ -48,7 +63,7 @@ bool AskRetry(wxWindow* parent, const Message& warning)
     wxMessageDialog dialog(parent, wxGetTranslation(warning.text), wxGetTranslation(warning.caption),
                            wxOK | wxCANCEL | wxICON_WARNING);
     dialog.SetOKCancelLabels(wxGetTranslation("&Retry"), wxGetTranslation("&Cancel"));
-    return dialog.ShowModal() == wxID_OK;
+    return ShowNamed(dialog) == wxID_OK;
 }
 
 void Notify(const Message& notice, long style)

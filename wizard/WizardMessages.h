@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 namespace wizard
@@ -14,6 +15,10 @@ struct Message
     const char* caption;
     const char* text;
 };
+
+// Shows dialog modally, named by its caption for a screen reader; what
+// ShowModal returns.
+int ShowNamed(wxMessageDialog& dialog);
 
 // A Yes/No question with parent as its parent; true only when answered Yes.
 bool Ask(wxWindow* parent, const Message& question);

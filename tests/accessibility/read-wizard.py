@@ -122,6 +122,8 @@ def press_next(window):
 def answer_yes(caption):
     # The message window carries its question; Yes is its default button.
     window = wait_for(alert, 'the message window "%s"' % caption)
+    name = wait_for(lambda: window.name if window.name == caption else None, 'the name "%s"' % caption, 10)
+    check(name == caption, '"%s": the message window is named by its title' % caption)
     check(button(window, "Yes") is not None and button(window, "No") is not None,
           '"%s": its buttons are named Yes and No' % caption)
     key("Return")
