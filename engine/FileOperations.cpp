@@ -6,6 +6,7 @@
 
 #include "InstallLogger.h"
 #include "PathText.h"
+#include "RunControl.h"
 #include "StagedCopies.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
@@ -246,6 +247,8 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
             StagedCopies copies; // its threads end before the folder is renamed
             for (const auto& child : System().FolderListing(source))
             {
+                if (stagingFolder.stopWhenAsked)
+                    StopPointOf(*stagingFolder.stopWhenAsked); // the copies under way end first
                 const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink,
                                        &copies};
                 CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name,

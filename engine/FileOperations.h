@@ -7,6 +7,7 @@
 #include "BitFlags.h"
 
 class InstallLogger;
+class RunControl;
 
 // Flag word of the guarded file operations.
 enum class FileOpFlags : std::int32_t
@@ -46,16 +47,20 @@ void RemovePathQuietly(const std::filesystem::path& target);
 
 // Where a folder copied whole is built, and what becomes of the folder it
 // replaces: removed, or, for an installation that may still be put back,
-// moved to replacedGoesTo.
+// moved to replacedGoesTo. With stopWhenAsked, the copy stops between the
+// entries of the folder once a stop was asked for (RunStopped), leaving
+// nothing of the new folder and the old one in place.
 struct FolderStaging
 {
-    FolderStaging(std::filesystem::path folder = {}, std::filesystem::path replacedGoesTo = {})
-        : folder(std::move(folder)), replacedGoesTo(std::move(replacedGoesTo))
+    FolderStaging(std::filesystem::path folder = {}, std::filesystem::path replacedGoesTo = {},
+                  const RunControl* stopWhenAsked = nullptr)
+        : folder(std::move(folder)), replacedGoesTo(std::move(replacedGoesTo)), stopWhenAsked(stopWhenAsked)
     {
     }
 
     std::filesystem::path folder; // empty: beside the destination
     std::filesystem::path replacedGoesTo;
+    const RunControl* stopWhenAsked;
 };
 // A folder copied where nothing is, or over a folder it replaces
 // (RemoveExisting), is built whole under a name of its own in stagingFolder

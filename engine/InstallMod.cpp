@@ -77,8 +77,11 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
 
     logger->LogInfo("Installing Sims 4 mod files...");
     RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
+    // The longest step: it stops between the folder's entries when asked.
+    FolderStaging modFolder = journal.SaveModFolder();
+    modFolder.stopWhenAsked = &control;
     CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
-                  journal.SaveModFolder());
+                  modFolder);
     control.AddDone(payload.modFolderFileCount);
     StopPointOf(control);
 

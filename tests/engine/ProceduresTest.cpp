@@ -248,11 +248,13 @@ TEST_F(ProceduresTest, TheGamesOtherDocumentsFolderIsNamedInTheLog)
 class StoppingLogger : public RecordingLogger
 {
 public:
+    // Stops at the first line that starts with at (at is the whole line, or
+    // its start).
     StoppingLogger(RunControl& control, std::string at) : m_control(control), m_at(std::move(at)) {}
     void LogInfo(const std::string& message) override
     {
         RecordingLogger::LogInfo(message);
-        if (message == m_at)
+        if (message.rfind(m_at, 0) == 0)
             m_control.RequestStop();
     }
 
@@ -279,6 +281,23 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
         EXPECT_EQ(stopping.Failure().text, "") << "a stop is not a failure";
         EXPECT_EQ(Snapshot(root), before);
     }
+    // Inside the copy of the mod's folder, between its files: the rest is not
+    // copied, and nothing of the new folder is left.
+    WriteFile(payload / "KLEM Mod" / "more.package", "more");
+    const auto withMore = Snapshot(root);
+    const std::string copyingModFile = "Copying \"" + Text(payload / "KLEM Mod") + "/";
+    {
+        RunControl control;
+        StoppingLogger stopping(control, copyingModFile);
+        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &stopping, control));
+        EXPECT_EQ(std::count_if(stopping.lines.begin(), stopping.lines.end(),
+                                [&](const RecordingLogger::Line& line) { return line.text.rfind(copyingModFile, 0) == 0; }),
+                  1);
+        EXPECT_TRUE(Contains(stopping.lines, Warning("The installation was stopped before it completed, as asked.")));
+        EXPECT_EQ(Snapshot(root), withMore);
+    }
+    fs::remove(payload / "KLEM Mod" / "more.package");
+
     // Past the last safe point the installation completes.
     RunControl control;
     StoppingLogger late(control, "Modifying Sims 4 Options.ini file...");
