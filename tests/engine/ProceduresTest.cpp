@@ -285,7 +285,7 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
     // copied, and nothing of the new folder is left.
     WriteFile(payload / "KLEM Mod" / "more.package", "more");
     const auto withMore = Snapshot(root);
-    const std::string copyingModFile = "Copying \"" + Text(payload / "KLEM Mod") + "/";
+    const std::string copyingModFile = "Copying \"" + Text(payload / "KLEM Mod" / "");
     {
         RunControl control;
         StoppingLogger stopping(control, copyingModFile);
