@@ -247,8 +247,6 @@ void CopyFolderStaged(const fs::path& source, const fs::path& destination, const
             StagedCopies copies; // its threads end before the folder is renamed
             for (const auto& child : System().FolderListing(source))
             {
-                if (stagingFolder.stopWhenAsked)
-                    StopPointOf(*stagingFolder.stopWhenAsked); // the copies under way end first
                 const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink,
                                        &copies};
                 CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name,
@@ -333,7 +331,14 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     if (!directory)
     {
         if (entry.copies != nullptr)
+        {
+            if (stagingFolder.control)
+            {
+                StopPointOf(*stagingFolder.control); // the copies under way end first
+                stagingFolder.control->AddDone(1);
+            }
             entry.copies->Add(source, target, destination);
+        }
         else
             ReplaceFile(source, destination, found, simulate, logger);
         return;

@@ -47,20 +47,21 @@ void RemovePathQuietly(const std::filesystem::path& target);
 
 // Where a folder copied whole is built, and what becomes of the folder it
 // replaces: removed, or, for an installation that may still be put back,
-// moved to replacedGoesTo. With stopWhenAsked, the copy stops between the
-// entries of the folder once a stop was asked for (RunStopped), leaving
-// nothing of the new folder and the old one in place.
+// moved to replacedGoesTo. With a run's control, the copy counts each file
+// it begins as a unit of the run's work, and stops before the next file once
+// a stop was asked for (RunStopped), leaving nothing of the new folder and
+// the old one in place.
 struct FolderStaging
 {
     FolderStaging(std::filesystem::path folder = {}, std::filesystem::path replacedGoesTo = {},
-                  const RunControl* stopWhenAsked = nullptr)
-        : folder(std::move(folder)), replacedGoesTo(std::move(replacedGoesTo)), stopWhenAsked(stopWhenAsked)
+                  RunControl* control = nullptr)
+        : folder(std::move(folder)), replacedGoesTo(std::move(replacedGoesTo)), control(control)
     {
     }
 
     std::filesystem::path folder; // empty: beside the destination
     std::filesystem::path replacedGoesTo;
-    const RunControl* stopWhenAsked;
+    RunControl* control;
 };
 // A folder copied where nothing is, or over a folder it replaces
 // (RemoveExisting), is built whole under a name of its own in stagingFolder

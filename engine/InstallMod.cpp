@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,12 +78,16 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
 
     logger->LogInfo("Installing Sims 4 mod files...");
     RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
-    // The longest step: it stops between the folder's entries when asked.
+    // The longest step: it counts its files as it goes, and stops between
+    // them when asked.
     FolderStaging modFolder = journal.SaveModFolder();
-    modFolder.stopWhenAsked = &control;
+    modFolder.control = &control;
+    const std::uint64_t doneBefore = control.Done();
     CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
                   modFolder);
-    control.AddDone(payload.modFolderFileCount);
+    // A copy made in place (a simulation's) counts no file.
+    if (const std::uint64_t counted = doneBefore + payload.modFolderFileCount; control.Done() < counted)
+        control.AddDone(counted - control.Done());
     StopPointOf(control);
 
     if (HasFlag(flags, InstallFlags::ModifyConfiguration))

@@ -21,6 +21,7 @@ public:
         m_total = total;
     }
     void AddDone(std::uint64_t units) { m_done += units; }
+    std::uint64_t Done() const { return m_done; }
     // What is done, from 0 to 1; 0 before the work is known.
     double DoneFraction() const;
 

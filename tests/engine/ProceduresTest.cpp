@@ -263,6 +263,27 @@ private:
     const std::string m_at;
 };
 
+// Notes how far the run has come at each line that starts with at.
+class ProgressLogger : public RecordingLogger
+{
+public:
+    ProgressLogger(const RunControl& control, std::string at, std::vector<double>& progress)
+        : m_control(control), m_at(std::move(at)), m_progress(progress)
+    {
+    }
+    void LogInfo(const std::string& message) override
+    {
+        RecordingLogger::LogInfo(message);
+        if (message.rfind(m_at, 0) == 0)
+            m_progress.push_back(m_control.DoneFraction());
+    }
+
+private:
+    const RunControl& m_control;
+    const std::string m_at;
+    std::vector<double>& m_progress;
+};
+
 // The player's own DLL and settings are there, so that putting back has
 // something of theirs to give back at every safe point.
 TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationChanged)
@@ -295,6 +316,17 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
                   1);
         EXPECT_TRUE(Contains(stopping.lines, Warning("The installation was stopped before it completed, as asked.")));
         EXPECT_EQ(Snapshot(root), withMore);
+    }
+    // The copy of the mod's folder moves the run's progress file by file.
+    {
+        RunControl control;
+        std::vector<double> progress;
+        ProgressLogger watching(control, copyingModFile, progress);
+        EXPECT_TRUE(InstallMod(game, docs, InstallFlags::None, &watching, control));
+        ASSERT_EQ(progress.size(), 2u);
+        EXPECT_LT(progress[0], progress[1]);
+        EXPECT_LT(progress[1], 1.0);
+        EXPECT_DOUBLE_EQ(control.DoneFraction(), 1.0);
     }
     fs::remove(payload / "KLEM Mod" / "more.package");
 
