@@ -9,11 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <stdlib.h> // setenv
 #include <filesystem>
 #include <string>
 
-#include "PeBuilder.h"
+#include "GeneratedPayload.h"
 #include "Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
@@ -23,39 +22,7 @@ namespace fs = std::filesystem;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr int PayloadFiles = 5000;
 constexpr int Runs = 3;
-
-void WritePayload(const fs::path& payload)
-{
-    const PeBuilder dll({"D3D11CreateDevice"});
-    WriteFile(payload / "d3d11.dll", std::string(dll.bytes.begin(), dll.bytes.end()));
-    WriteFile(payload / "d3d11.pdb", std::string(4096, 'p'));
-    WriteFile(payload / "KLEM" / "Settings.ini", "[KLEM]\nEnabled=1\n");
-    const std::string content(2048, 'k');
-    // The rest split between the documents folder and the mod folder, in
-    // subfolders of 100 files.
-    for (int i = 3; i < PayloadFiles; ++i)
-    {
-        const fs::path root = i % 2 ? payload / "KLEM" / "data" : payload / "KLEM Mod";
-        WriteFile(root / ("part" + std::to_string(i / 100)) / ("file_" + std::to_string(i) + ".bin"), content);
-    }
-}
-
-struct Target
-{
-    fs::path game;
-    fs::path documents;
-};
-
-Target MakeTarget(const fs::path& root)
-{
-    Target target{root / "The Sims 4", root / "Documents" / "Electronic Arts" / "The Sims 4"};
-    WriteFile(target.game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
-    fs::create_directories(target.documents / "Mods");
-    WriteFile(target.documents / "Options.ini", "[options]\nforcedx9 = 1\n");
-    return target;
-}
 
 double Seconds(Clock::time_point start)
 {
@@ -122,12 +89,8 @@ double TimeCopy(const fs::path& payload, const fs::path& destination)
 
 int main(int argc, char** argv)
 {
-    // A Wine prefix of the run's own, whose registry the installation sets
-    // the mod's load order in (the machine's own may have none).
     const TempDir temp;
-    WriteFile(temp / "prefix" / "user.reg",
-              "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
-    setenv("WINEPREFIX", (temp / "prefix").c_str(), 1);
+    UseOwnWinePrefix(temp / "prefix");
     const ToolkitSession toolkit(argc, argv);
     if (!toolkit.Started())
         return 2;
@@ -153,7 +116,7 @@ int main(int argc, char** argv)
     const double ratio = install.call / copy;
     const double engineRatio = engine / copy;
     const bool met = ratio <= 2.0 && engineRatio <= 1.2;
-    std::printf("payload of %d files, best of %d runs\n", PayloadFiles, Runs);
+    std::printf("payload of %d files, best of %d runs\n", GeneratedPayloadFiles, Runs);
     std::printf("InstallMod with the log panel:      %.3f s, %.2f times cp -r\n", install.call, ratio);
     std::printf("  ...until the panel shows the log: %.3f s, %.2f times cp -r\n", install.displayed,
                 install.displayed / copy);

@@ -9,17 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <stdlib.h> // setenv
 #include <string>
 
 #include <wx/evtloop.h>
 #include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 
+#include "GeneratedPayload.h"
 #include "InstallWizard.h"
 #include "LogWidget.h"
-#include "PeBuilder.h"
-#include "TempDir.h"
 #include "ToolkitSession.h"
 
 namespace fs = std::filesystem;
@@ -27,23 +25,8 @@ namespace fs = std::filesystem;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr int PayloadFiles = 5000;
 constexpr double MaxGapAim = 0.100;
 constexpr double FirstLineAim = 0.200;
-
-void WritePayload(const fs::path& payload)
-{
-    const PeBuilder dll({"D3D11CreateDevice"});
-    WriteFile(payload / "d3d11.dll", std::string(dll.bytes.begin(), dll.bytes.end()));
-    WriteFile(payload / "d3d11.pdb", std::string(4096, 'p'));
-    WriteFile(payload / "KLEM" / "Settings.ini", "[KLEM]\nEnabled=1\n");
-    const std::string content(2048, 'k');
-    for (int i = 3; i < PayloadFiles; ++i)
-    {
-        const fs::path root = i % 2 ? payload / "KLEM" / "data" : payload / "KLEM Mod";
-        WriteFile(root / ("part" + std::to_string(i / 100)) / ("file_" + std::to_string(i) + ".bin"), content);
-    }
-}
 
 // The wizard with the fields the player fills opened to the benchmark.
 class BenchWizard : public InstallWizard
@@ -115,15 +98,10 @@ private:
 
 Figures RunOnce(const fs::path& root)
 {
-    const fs::path game = root / "The Sims 4";
-    const fs::path documents = root / "Documents" / "Electronic Arts" / "The Sims 4";
-    WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
-    fs::create_directories(documents / "Mods");
-    WriteFile(documents / "Options.ini", "[options]\nforcedx9 = 1\n");
-
+    const Target target = MakeTarget(root);
     BenchWizard wizard(0);
-    wizard.m_installDirText->SetValue(game.u8string());
-    wizard.m_documentsDirText->SetValue(documents.u8string());
+    wizard.m_installDirText->SetValue(target.game.u8string());
+    wizard.m_documentsDirText->SetValue(target.documents.u8string());
     wizard.Show();
     wxTheApp->Yield(); // mapped, as a wizard already on screen is
 
@@ -143,9 +121,7 @@ Figures RunOnce(const fs::path& root)
 int main(int argc, char** argv)
 {
     const TempDir temp;
-    WriteFile(temp / "prefix" / "user.reg",
-              "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
-    setenv("WINEPREFIX", (temp / "prefix").c_str(), 1);
+    UseOwnWinePrefix(temp / "prefix");
     const ToolkitSession toolkit(argc, argv);
     if (!toolkit.Started())
         return 2;
@@ -170,7 +146,7 @@ int main(int argc, char** argv)
 
     const bool gapMet = worst.longestGap <= MaxGapAim;
     const bool firstMet = worst.firstLine >= 0 && worst.firstLine <= FirstLineAim;
-    std::printf("payload of %d files, worst of 3 runs; the whole run took %.3f s\n", PayloadFiles, worst.whole);
+    std::printf("payload of %d files, worst of 3 runs; the whole run took %.3f s\n", GeneratedPayloadFiles, worst.whole);
     std::printf("longest time without an event handled: %.0f ms (aim: at most %.0f ms): %s\n",
                 worst.longestGap * 1000, MaxGapAim * 1000, gapMet ? "within the aim" : "ABOVE the aim");
     std::printf("from Next to the first log line shown:  %.0f ms (aim: at most %.0f ms): %s\n",
