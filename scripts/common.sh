@@ -47,3 +47,21 @@ klem_new_wine_prefix() {
   wine wineboot -i >/dev/null 2>&1
   wineserver -w
 }
+
+# The size report of a packaging script: a line for each piece, against its
+# aim where it has one; klem_sizes_over becomes 1 once a piece is over.
+klem_sizes_over=0
+klem_size_line() { # <script> <what> <bytes> [aim]
+  local verdict=""
+  if [ -n "${4:-}" ]; then
+    if [ "$3" -le "$4" ]; then verdict="  (aim: at most $4) ok"; else verdict="  (aim: at most $4) OVER"; klem_sizes_over=1; fi
+  fi
+  printf '%s: %-32s %9d bytes%s\n' "$1" "$2" "$3" "$verdict"
+}
+
+# <build folder>: the bytes of the catalogues packed into its program, the
+# byte arrays of the generated sources.
+klem_catalogue_bytes() {
+  cat "$1"/app/catalogues/Catalogues_*.cpp |
+    sed -n 's/^const unsigned char [A-Za-z0-9_]*\[\([0-9]*\)\].*/\1/p' | awk '{ sum += $1 } END { print sum + 0 }'
+}

@@ -32,6 +32,8 @@
 # 1 when a size is over its aim.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=common.sh
+source "$root/scripts/common.sh"
 
 from_build=
 output=
@@ -158,16 +160,8 @@ tar -C "$staging" --owner=0 --group=0 --numeric-owner --sort=name \
 # The size report.
 max_program=${KLEM_MAX_PROGRAM_BYTES:-2000000}
 max_archive=${KLEM_MAX_ARCHIVE_BYTES:-7500000}
-over=0
-size_line() { # <what> <bytes> [aim]
-  local verdict=""
-  if [ -n "${3:-}" ]; then
-    if [ "$2" -le "$3" ]; then verdict="  (aim: at most $3) ok"; else verdict="  (aim: at most $3) OVER"; over=1; fi
-  fi
-  printf 'package-linux: %-32s %9d bytes%s\n' "$1" "$2" "$verdict"
-}
-catalogue_bytes=$(cat "$build"/app/catalogues/Catalogues_*.cpp |
-  sed -n 's/^const unsigned char [A-Za-z0-9_]*\[\([0-9]*\)\].*/\1/p' | awk '{ sum += $1 } END { print sum + 0 }')
+size_line() { klem_size_line package-linux "$@"; }
+catalogue_bytes=$(klem_catalogue_bytes "$build")
 size_line "KLEMInstaller, stripped" "$(stat -c %s "$staging/KLEMInstaller")" "$max_program"
 size_line "  of it, packed catalogues" "$catalogue_bytes"
 size_line "lib/" "$(cat "$staging"/lib/* | wc -c)"
@@ -177,4 +171,4 @@ done
 size_line "$(basename "$archive")" "$(stat -c %s "$archive")" "$max_archive"
 echo "package-linux: needs glibc $glibc or newer, libstdc++ with GLIBCXX_$glibcxx or newer"
 echo "$archive"
-exit "$over"
+exit "$klem_sizes_over"

@@ -47,19 +47,10 @@ max_program=${KLEM_MAX_PROGRAM_BYTES:-7000000}
 max_archive=${KLEM_MAX_ARCHIVE_BYTES:-2700000}
 program_bytes=$(stat -c %s "$staging/KLEMInstaller.exe")
 archive_bytes=$(stat -c %s "$archive")
-# The packed catalogues: the byte arrays of the generated sources.
-catalogue_bytes=$(cat "$build"/app/catalogues/Catalogues_*.cpp |
-  sed -n 's/^const unsigned char [A-Za-z0-9_]*\[\([0-9]*\)\].*/\1/p' | awk '{ sum += $1 } END { print sum + 0 }')
-over=0
-size_line() { # <what> <bytes> [aim]
-  local verdict=""
-  if [ -n "${3:-}" ]; then
-    if [ "$2" -le "$3" ]; then verdict="  (aim: at most $3) ok"; else verdict="  (aim: at most $3) OVER"; over=1; fi
-  fi
-  printf 'package-windows: %-30s %9d bytes%s\n' "$1" "$2" "$verdict"
-}
+catalogue_bytes=$(klem_catalogue_bytes "$build")
+size_line() { klem_size_line package-windows "$@"; }
 size_line "KLEMInstaller.exe, stripped" "$program_bytes" "$max_program"
 size_line "  of it, packed catalogues" "$catalogue_bytes"
 size_line "$(basename "$archive")" "$archive_bytes" "$max_archive"
 echo "$archive"
-exit "$over"
+exit "$klem_sizes_over"
