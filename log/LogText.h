@@ -29,6 +29,8 @@ class PlainLogText
 public:
     // The bytes that message, logged at level, adds at the end of the text so far.
     std::string Continue(LogLevel level, const std::string& message);
+    // Whether a message was continued with yet.
+    bool Started() const { return !m_first; }
 
 private:
     bool m_first = true;

@@ -173,8 +173,7 @@ void LogWidget::Append(LogLevel level, const std::string& opening, const std::st
 {
     const wxString line = opening + LogMessageMarkup(message) + closing;
     m_document += line;
-    const bool first = m_noMessageYet;
-    m_noMessageYet = false;
+    const bool first = !m_plainLines.Started();
     const std::string plain = m_plainLines.Continue(level, message);
     // A message that adds nothing to the text shows nothing in the whole
     // document (LogText.h); at the start of a batch added later it would show

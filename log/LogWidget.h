@@ -64,7 +64,6 @@ private:
     PlainLogText m_plainLines;
     std::string m_plainText; // UTF-8
     bool m_renderPending = false;
-    bool m_noMessageYet = true;
 };
 
 // The text of a message as the log shows it: UTF-8 decoded, with the
