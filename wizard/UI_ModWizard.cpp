@@ -145,13 +145,10 @@ void UI_ModWizard::BindButtonKeys()
 #ifdef __WXMSW__
     std::vector<wxAcceleratorEntry> keys;
     const auto addKey = [&keys](const wxString& label, int id) {
-        const wxString text = wxStripMenuCodes(label, wxStrip_Accel); // the label alone
-        for (std::size_t i = 0; i + 1 < text.size(); ++i)
-            if (text[i] == '&' && text[i + 1] != '&')
-            {
-                keys.emplace_back(wxACCEL_ALT, static_cast<int>(wxToupper(text[i + 1])), id);
-                return;
-            }
+        wxString text;
+        const int key = wxControl::FindAccelIndex(label, &text);
+        if (key != wxNOT_FOUND)
+            keys.emplace_back(wxACCEL_ALT, static_cast<int>(wxToupper(text[key])), id);
     };
     for (const int id : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL})
         if (wxWindow* const button = FindWindow(id))

@@ -1,5 +1,8 @@
 #include "GuiTesting.h"
 
+#include <chrono>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/datetime.h>
@@ -24,6 +27,19 @@ void Click(wxWindow* button)
 void RunPendingEvents()
 {
     wxTheApp->ProcessPendingEvents();
+}
+
+bool RunPendingEventsUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string WrittenLabel(const wxString& label)

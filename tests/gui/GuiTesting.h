@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Helpers for driving the real GUI in-process: every modal window is answered
 // through wx/testing.h, and a failed expectation or a toolkit assertion fails
 // the running GoogleTest test.
@@ -119,6 +121,10 @@ void Click(wxWindow* button);
 
 // Runs the events that the toolkit queued for later (CallAfter and the like).
 void RunPendingEvents();
+
+// Runs pending events, as they come from other threads too, until done says
+// so, for at most a minute; false when the minute ran out.
+bool RunPendingEventsUntil(const std::function<bool()>& done);
 
 // Text as UTF-8, for comparing and printing in tests.
 std::string Utf8(const wxString& text);

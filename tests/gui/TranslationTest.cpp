@@ -11,6 +11,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
@@ -347,15 +348,11 @@ void ExpectAcceleratorsUnique(wxWizard* wizard, wxWindow* page, bool last, const
 // where it has none.
 std::optional<wxUniChar> Mnemonic(const wxString& label)
 {
-    for (std::size_t i = 0; i + 1 < label.size(); ++i)
-    {
-        if (label[i] != '&')
-            continue;
-        if (label[i + 1] != '&')
-            return wxString(label[i + 1]).Lower()[0];
-        ++i;
-    }
-    return std::nullopt;
+    wxString text;
+    const int key = wxControl::FindAccelIndex(label, &text);
+    if (key == wxNOT_FOUND)
+        return std::nullopt;
+    return wxString(text[key]).Lower()[0];
 }
 
 // The buttons of each message window have a key each, and no two of one

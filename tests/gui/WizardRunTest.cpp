@@ -3,13 +3,11 @@
 // lines and failures that cross from the worker to the log.
 
 #include <filesystem>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <wx/frame.h>
 
@@ -149,13 +147,7 @@ BackgroundRun::Outcome RunToItsEnd(const BackgroundRun::Procedure& procedure, Re
     BackgroundRun run(frame, log);
     std::optional<BackgroundRun::Outcome> ended;
     run.Start(procedure, [](double) {}, [&](const BackgroundRun::Outcome& outcome) { ended = outcome; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ended && std::chrono::steady_clock::now() < deadline)
-    {
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(ended) << "the run did not end";
+    EXPECT_TRUE(RunPendingEventsUntil([&] { return ended.has_value(); })) << "the run did not end";
     return ended.value_or(BackgroundRun::Outcome{});
 }
 

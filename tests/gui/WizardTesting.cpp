@@ -1,8 +1,5 @@
 #include "WizardTesting.h"
 
-#include <chrono>
-#include <thread>
-
 TestInstaller& TheInstaller()
 {
     return *static_cast<TestInstaller*>(wxApp::GetInstance());
@@ -40,17 +37,8 @@ void WaitForTheRun(wxWizard* wizard)
 {
     // Back and Next wait for the end of a run; the end comes as a pending event.
     wxWindow* const next = wizard->FindWindow(wxID_FORWARD);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (next && !next->IsEnabled())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ADD_FAILURE() << "the run did not end within a minute";
-            return;
-        }
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!RunPendingEventsUntil([next] { return !next || next->IsEnabled(); }))
+        ADD_FAILURE() << "the run did not end within a minute";
 }
 
 void PressNext(wxWizard* wizard)
