@@ -1,5 +1,7 @@
 #include "ModWizard.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
@@ -31,21 +33,6 @@ void SetField(wxTextCtrl* field, const fs::path& path)
 {
     field->SetValue(wxString::FromUTF8(PathToUtf8(path)));
 }
-
-// Texts wrapped to the narrowest page leave the page width to the rest; the
-// page area takes the directories page's size, at least the minimum, and
-// what every page needs for its contents in the language shown (the wizard
-// gives every page the area's size).
-void FitPageArea(wxWizard* wizardWindow, const std::vector<wxWizardPageSimple*>& pages, wxWindow* directoriesPage)
-{
-    wizard::WrapPageTexts(pages, MinimumPageSize.x - 2 * TextBorder);
-    wxSize pageSize = directoriesPage->GetBestSize();
-    pageSize.IncTo(MinimumPageSize);
-    for (const wxWizardPageSimple* const page : pages)
-        pageSize.IncTo(page->GetEffectiveMinSize());
-    wizardWindow->SetPageSize(pageSize);
-    wizardWindow->Layout();
-}
 } // namespace
 
 template <typename Layout>
@@ -55,8 +42,30 @@ ModWizard<Layout>::ModWizard(Procedure procedure, unsigned int simulate, const D
       m_simulate(simulate != 0), m_messages(messages), m_runMessages(runMessages), m_questions(this, m_messages),
       m_run(*this, *this->m_logWidget)
 {
-    FitPageArea(this, this->m_pages, this->m_directoriesPage);
+    FitPageArea();
     this->Bind(wxEVT_WIZARD_CANCEL, &ModWizard::OnCancel, this);
+}
+
+// Texts wrapped to the narrowest page (narrower still on a screen too narrow
+// for it) leave the page width to the rest; the page area takes the
+// directories page's size, at least the minimum, and what every page needs
+// for its contents in the language shown (the wizard gives every page the
+// area's size), as far as the screen allows: a page whose contents need more
+// scrolls.
+template <typename Layout> void ModWizard<Layout>::FitPageArea()
+{
+    const std::vector<ScrollingPage*>& pages = this->m_pages;
+    const wxSize largest = this->LargestPageArea();
+    wizard::WrapPageTexts(pages, std::min(MinimumPageSize.x, largest.x) - 2 * TextBorder);
+    wxSize pageSize = this->m_directoriesPage->ContentSize();
+    pageSize.IncTo(MinimumPageSize);
+    for (const ScrollingPage* const page : pages)
+        pageSize.IncTo(page->ContentSize());
+    pageSize.DecTo(largest);
+    this->SetPageSize(pageSize);
+    for (ScrollingPage* const page : pages)
+        page->ScrollWithin(pageSize);
+    this->Layout();
 }
 
 // Back and Next (Finish on the log page) wait for the run's end; Cancel

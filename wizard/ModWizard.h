@@ -64,6 +64,7 @@ protected:
     bool RunUnderWay() const { return m_run.Running(); }
 
 private:
+    void FitPageArea();
     void PrepareDirectoriesPage();
     bool ConfirmDirectories();
     void ChooseDirectory(ModDirectory directory);

@@ -13,15 +13,16 @@ wxStaticText* CreateStaticText(wxWindow* page, const wxString& label)
     return text;
 }
 
-wxFont BoldFont()
+wxFont BoldFont(const wxWindow* page)
 {
-    return wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
-                  wxEmptyString);
+    return page->GetFont().Bold();
 }
 
-wxFont PlainFont(int pointSize)
+wxFont PlainFont(const wxWindow* page, int pointSize)
 {
-    return wxFont(pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
+    wxFont font = page->GetFont();
+    font.SetPointSize(pointSize);
+    return font;
 }
 
 DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int itemFlags)
@@ -42,9 +43,9 @@ DirectoryRow CreateDirectoryRow(wxWindow* page, const wxString& buttonLabel, int
     return {row, field, button};
 }
 
-void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width)
+void WrapPageTexts(const std::vector<ScrollingPage*>& pages, int width)
 {
-    for (wxWizardPageSimple* const page : pages)
+    for (ScrollingPage* const page : pages)
     {
         for (wxWindow* const child : page->GetChildren())
             if (auto* const text = dynamic_cast<wxStaticText*>(child))
@@ -54,7 +55,7 @@ void WrapPageTexts(const std::vector<wxWizardPageSimple*>& pages, int width)
     }
 }
 
-void ChainPages(const std::vector<wxWizardPageSimple*>& pages)
+void ChainPages(const std::vector<ScrollingPage*>& pages)
 {
     for (std::size_t i = 1; i < pages.size(); ++i)
     {

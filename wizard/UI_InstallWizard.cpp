@@ -60,9 +60,9 @@ void UI_InstallWizard::BuildWelcomePage()
     const NewPage page = AddWelcomePage(wxGetTranslation(WelcomeTitle));
     page.page->SetMinSize(WelcomePageMinSize);
     m_welcomeText = AddText(page, wxGetTranslation(WelcomeText), 0, wxALL | wxEXPAND);
-    m_warningText = AddText(page, wxGetTranslation(WarningText), 0, wxALL | wxEXPAND, BoldFont());
-    m_disclaimerText = AddText(page, wxGetTranslation(DisclaimerText), 2, wxALL | wxEXPAND);
-    page.column->Add(0, 0, 2, wxEXPAND, 5);
+    m_warningText = AddText(page, wxGetTranslation(WarningText), 0, wxALL | wxEXPAND, BoldFont(page.page));
+    m_disclaimerText = AddText(page, wxGetTranslation(DisclaimerText), 0, wxALL | wxEXPAND);
+    page.column->Add(0, 0, 1, wxEXPAND, 5);
     // The page keeps its minimum size; the wizard sizes it to the page area.
     FinishPage(page, false);
 }
@@ -70,11 +70,11 @@ void UI_InstallWizard::BuildWelcomePage()
 void UI_InstallWizard::BuildLicencePage()
 {
     const NewPage page = AddPage();
-    m_licenceTitle = AddText(page, wxGetTranslation(LicenceTitle), 0, wxALL | wxEXPAND, BoldFont());
+    m_licenceTitle = AddText(page, wxGetTranslation(LicenceTitle), 0, wxALL | wxEXPAND, BoldFont(page.page));
     accessibility::SetName(page.page, m_licenceTitle->GetLabelText());
-    m_licenceText = AddText(page, wxGetTranslation(LicenceText), 1, wxALL | wxEXPAND);
+    m_licenceText = AddText(page, wxGetTranslation(LicenceText), 0, wxALL | wxEXPAND);
     page.column->Add(0, 0, 1, wxEXPAND, 5);
-    m_licenceNote = AddText(page, wxGetTranslation(LicenceNote), 0, wxALL, wizard::PlainFont(8));
+    m_licenceNote = AddText(page, wxGetTranslation(LicenceNote), 0, wxALL, wizard::PlainFont(page.page, 8));
     FinishPage(page);
 }
 
@@ -85,11 +85,11 @@ void UI_InstallWizard::BuildDirectoriesPage()
     m_modifyConfigCheck = new wxCheckBox(page.page, wxID_ANY, wxGetTranslation("Modify Sims 4 Configuration?"),
                                          wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_modifyConfigCheck->SetValue(true);
-    m_modifyConfigCheck->SetFont(BoldFont());
+    m_modifyConfigCheck->SetFont(BoldFont(page.page));
     page.column->Add(m_modifyConfigCheck, 0, wxALL | wxEXPAND, 5);
 
-    m_modifyConfigText = AddText(page, wxGetTranslation(ModifyConfigText), 1, wxALL | wxEXPAND,
-                                 wizard::PlainFont(wxNORMAL_FONT->GetPointSize()));
+    // In the page's font, as the texts above.
+    m_modifyConfigText = AddText(page, wxGetTranslation(ModifyConfigText), 0, wxALL | wxEXPAND);
     accessibility::LinkDescription(m_modifyConfigText, m_modifyConfigCheck);
     page.column->Add(0, 0, 1, wxEXPAND, 5);
 

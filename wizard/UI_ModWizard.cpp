@@ -2,6 +2,7 @@
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 
 #include "Accessibility.h"
@@ -10,16 +11,39 @@
 
 using wizard::BoldFont;
 
+namespace
+{
+// The space the wizard leaves around its page area (the toolkit's own).
+const int PageBorder = 5;
+} // namespace
+
 UI_ModWizard::UI_ModWizard(wxWindow* parent, wxWindowID id, const wxString& title, const wxBitmap& bitmap,
                            const wxPoint& pos, long style)
     : wxWizard(parent, id, title, bitmap, pos, style)
 {
     SetSizeHints(wxDefaultSize, wxDefaultSize);
+    SetBorder(PageBorder);
+}
+
+// Until the first page is shown the wizard's sizer holds all but the page
+// area: the line and the buttons below it, in a column with a border around
+// it; the page area has a border of its own. Across, the page area is
+// narrower than the wizard by the borders alone. A frame that the toolkit
+// does not know yet (GTK learns it from the window manager once the window
+// is shown) is taken to be two lines of text tall, more than a title bar.
+wxSize UI_ModWizard::LargestPageArea() const
+{
+    wxSize frame = GetSize() - GetClientSize();
+    if (frame.y <= 0)
+        frame = wxSize(0, 2 * GetCharHeight());
+    const int columnBorder = GetSizer()->GetItem(std::size_t{0})->GetBorder();
+    const wxSize around(2 * (columnBorder + PageBorder), GetSizer()->GetMinSize().y + 2 * PageBorder);
+    return wxDisplay(this).GetClientArea().GetSize() - around - frame;
 }
 
 UI_ModWizard::NewPage UI_ModWizard::AddPage()
 {
-    auto* const page = new wxWizardPageSimple(this);
+    auto* const page = new ScrollingPage(this);
     m_pages.push_back(page);
     return {page, new wxBoxSizer(wxVERTICAL)};
 }
@@ -45,7 +69,7 @@ wxStaticText* UI_ModWizard::AddText(const NewPage& page, const wxString& label, 
 UI_ModWizard::NewPage UI_ModWizard::AddWelcomePage(const wxString& title)
 {
     const NewPage page = AddPage();
-    m_welcomeTitle = AddText(page, title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, BoldFont());
+    m_welcomeTitle = AddText(page, title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, BoldFont(page.page));
     // A page is a panel the focus lands on: its title says where it is.
     accessibility::SetName(page.page, title);
     return page;
@@ -76,7 +100,7 @@ UI_ModWizard::NewPage UI_ModWizard::AddDirectoriesPage(const wxString& text, con
 void UI_ModWizard::AddDirectoryField(const NewPage& page, const wxString& label, const SharedPageStyle& style,
                                      wxStaticText*& labelText, wxTextCtrl*& field, wxButton*& button)
 {
-    labelText = AddText(page, label, 0, style.labelFlags, BoldFont());
+    labelText = AddText(page, label, 0, style.labelFlags, BoldFont(page.page));
 
     const wizard::DirectoryRow row =
         wizard::CreateDirectoryRow(page.page, wxGetTranslation("Choose..."), style.rowFlags);
@@ -91,13 +115,13 @@ void UI_ModWizard::AddLogPage(const wxString& title, const SharedPageStyle& styl
     const NewPage page = AddPage();
     m_logPage = page.page;
 
-    m_logTitle = AddText(page, title, 0, style.labelFlags, style.boldLogTitle ? BoldFont() : wxNullFont);
+    m_logTitle = AddText(page, title, 0, style.labelFlags, style.boldLogTitle ? BoldFont(page.page) : wxNullFont);
 
     m_outcomeRow = new wxBoxSizer(wxHORIZONTAL);
     m_outcomeIcon = new wxStaticBitmap(page.page, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX));
     m_outcomeRow->Add(m_outcomeIcon, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_outcomeText = wizard::CreateStaticText(page.page, wxEmptyString);
-    m_outcomeText->SetFont(BoldFont());
+    m_outcomeText->SetFont(BoldFont(page.page));
     m_outcomeRow->Add(m_outcomeText, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     page.column->Add(m_outcomeRow, 0, wxEXPAND);
     page.column->Hide(m_outcomeRow);

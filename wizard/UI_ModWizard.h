@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
+#include "ScrollingPage.h"
+
 class LogWidget;
 
 // Layout both wizards share: the chain of pages, the directories page with
@@ -37,7 +39,7 @@ public:
     static constexpr int ProgressRange = 1000;
 
     // The pages in chain order; the application runs the wizard from the first.
-    std::vector<wxWizardPageSimple*> m_pages;
+    std::vector<ScrollingPage*> m_pages;
 
 protected:
     virtual void OnPageChanging(wxWizardEvent& event) { event.Skip(); }
@@ -48,7 +50,7 @@ protected:
     // A page added at the end of the chain and the column its controls go into.
     struct NewPage
     {
-        wxWizardPageSimple* page;
+        ScrollingPage* page;
         wxBoxSizer* column;
     };
     NewPage AddPage();
@@ -71,8 +73,13 @@ protected:
     // Centres the wizard, chains the pages and routes the events.
     void FinishPages();
 
-    wxWizardPageSimple* m_directoriesPage = nullptr;
-    wxWizardPageSimple* m_logPage = nullptr;
+    // The largest page area with which the whole wizard, its frame and its
+    // buttons included, fits the client area of its display (the screen
+    // without the desktop's panels). Asked before the first page is shown.
+    wxSize LargestPageArea() const;
+
+    ScrollingPage* m_directoriesPage = nullptr;
+    ScrollingPage* m_logPage = nullptr;
 
     wxStaticText* m_welcomeTitle;
     wxStaticText* m_welcomeText;

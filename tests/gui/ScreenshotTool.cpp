@@ -89,8 +89,14 @@ template <typename Wizard> void PrintPageSizes(Wizard* wizard)
 {
     std::cout << "page area " << wizard->GetPageSize().x << "x" << wizard->GetPageSize().y << "\n";
     for (std::size_t i = 0; i < wizard->m_pages.size(); ++i)
-        std::cout << "  page " << i << " " << wizard->m_pages[i]->GetSize().x << "x"
-                  << wizard->m_pages[i]->GetSize().y << "\n";
+    {
+        const ScrollingPage* const page = wizard->m_pages[i];
+        int stepX = 0, stepY = 0;
+        page->GetScrollPixelsPerUnit(&stepX, &stepY);
+        std::cout << "  page " << i << " " << page->GetSize().x << "x" << page->GetSize().y << ", scrolled area "
+                  << page->GetVirtualSize().x << "x" << page->GetVirtualSize().y << ", scroll step " << stepX << ","
+                  << stepY << "\n";
+    }
 }
 
 class ShotInstallWizard : public InstallWizard
