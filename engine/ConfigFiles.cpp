@@ -10,8 +10,6 @@
 
 namespace fs = std::filesystem;
 
-const fs::path CompanionSettingsFileName = "Companion.ini";
-const std::string ForcedDx9Pattern = "forcedx9 = ";
 
 namespace
 {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "FileOperations.h"
 
 class InstallLogger;
 
-extern const std::filesystem::path CompanionSettingsFileName;
-extern const std::string ForcedDx9Pattern;
+inline constexpr std::string_view CompanionSettingsFileName = "Companion.ini";
+inline constexpr std::string_view ForcedDx9Pattern = "forcedx9 = ";
 
 // Writes Companion.ini into directory, telling the companion program where the
 // game is installed, in the form a Windows program on this machine reads it.

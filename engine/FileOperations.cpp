@@ -565,8 +565,8 @@ void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, 
 {
     for (std::size_t row = 0; row < rowCount; ++row)
     {
-        RequireNoLinkBelow(destinationRoot, rows[row].path.parent_path(), "Unable to install");
-        CopyPath(sourceRoot / rows[row].path, destinationRoot / rows[row].path, flags | rows[row].flags, logger,
+        RequireNoLinkBelow(destinationRoot, rows[row].Path().parent_path(), "Unable to install");
+        CopyPath(sourceRoot / rows[row].Path(), destinationRoot / rows[row].Path(), flags | rows[row].flags, logger,
                  stagingFolder);
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "BitFlags.h"
 
@@ -21,11 +22,22 @@ enum class FileOpFlags : std::int32_t
 };
 KLEM_BIT_FLAGS(FileOpFlags)
 
-// One row of a file table: a relative path and the flags added for it.
+// One row of a file table: a relative path, of one name or a name and one
+// below it, and the flags added for it.
 struct FileTableEntry
 {
     FileOpFlags flags;
-    std::filesystem::path path;
+    std::string_view name;
+    std::string_view nameBelow = {}; // empty: the path is name alone
+
+    // The path, with the system's separator.
+    std::filesystem::path Path() const
+    {
+        std::filesystem::path path(name);
+        if (!nameBelow.empty())
+            path /= nameBelow;
+        return path;
+    }
 };
 
 // The backup of a file: its whole name followed by ".backup".
@@ -88,7 +100,7 @@ void FinishInterruptedFolderCopy(const std::filesystem::path& destination,
 void RequireNoLinkBelow(const std::filesystem::path& root, const std::filesystem::path& relative,
                         const char* action);
 
-// A fixed table of rows, built once at start and never changed.
+// A fixed table of rows, known when the program is compiled.
 template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
 
 void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,

@@ -69,8 +69,9 @@ bool IsReadableGameDirectory(const fs::path& directory)
 // empty path, as it was stored; text that names no folder here is not found.
 std::optional<fs::path> RegistryValueDirectory(const platform::Platform& system, platform::RegistryView view)
 {
-    const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
-                                                       RegistryValueBufferBytes, view);
+    const auto data = system.QueryMachineRegistryValue(std::wstring(GameRegistryKey),
+                                                       std::wstring(GameRegistryValueName), RegistryValueBufferBytes,
+                                                       view);
     if (!data)
         return std::nullopt;
     const auto stored = PathFromRegistryText(RegistryBufferText(*data));
@@ -112,29 +113,6 @@ fs::path& CachedDocumentsFolder()
     return cache.folder;
 }
 } // namespace
-
-const fs::path GameBinSubdirectory = PathFromUtf8(NativeSeparators("Game\\Bin\\"));
-const fs::path GameExecutableName = "TS4_x64.exe";
-
-const std::array<std::string, 4> GameDirectoryCandidates = {
-    NativeSeparators("Program Files\\EA Games\\The Sims 4\\"),
-    NativeSeparators("Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\"),
-    NativeSeparators("Games\\The Sims 4\\"),
-    NativeSeparators("Program Files (x86)\\Origin Games\\The Sims 4\\"),
-};
-
-const std::wstring GameRegistryKey = L"SOFTWARE\\Maxis\\The Sims 4";
-const std::wstring GameRegistryValueName = L"Install Dir";
-
-const fs::path PublisherFolderName = "Electronic Arts";
-const std::string DefaultGameFolderName = "The Sims 4";
-
-const std::array<LocalizedGameFolder, 4> LocalizedGameFolders = {{
-    {"Los Sims 4", L"es", L"Spanish", ""},
-    {"Les Sims 4", L"fr", L"French", "Les\u00A0Sims\u00A04"},
-    {"Die Sims 4", L"de", L"German", ""},
-    {"De Sims 4", L"nl", L"Dutch", ""},
-}};
 
 std::optional<fs::path> FindGameDirectory()
 {
@@ -185,7 +163,7 @@ std::optional<fs::path> FindGameDirectoryOnDrives()
         const std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
         for (const auto& candidate : GameDirectoryCandidates)
         {
-            const fs::path directory = system.HostPath(PathFromUtf8(root + candidate));
+            const fs::path directory = system.HostPath(PathFromUtf8(root + NativeSeparators(std::string(candidate))));
             if (IsReadableGameDirectory(directory))
                 return directory;
         }
@@ -200,8 +178,6 @@ bool IsValidGameDirectory(const fs::path& directory)
 
 bool IsValidDocumentsDirectory(const fs::path& directory)
 {
-    // The game's own files there; read here, not copied into a table of this
-    // file, whose initialisation could come before theirs.
     const platform::Platform& system = platform::CurrentPlatform();
     return system.Exists(directory / ModsFolderName) && system.Exists(directory / OptionsFileName);
 }
@@ -254,20 +230,20 @@ std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName
     // folder, as many play it in another language than their system's.
     std::vector<std::string> names;
     const auto add = [&](const LocalizedGameFolder& row) {
-        for (const std::string& name : {row.gameSpelling, row.folderName})
+        for (const std::string_view name : {row.gameSpelling, row.folderName})
             if (!name.empty())
-                names.push_back(name);
+                names.emplace_back(name);
     };
     const auto row = std::find_if(LocalizedGameFolders.begin(), LocalizedGameFolders.end(), matches);
     if (row != LocalizedGameFolders.end())
         add(*row);
     else
-        names.push_back(DefaultGameFolderName);
+        names.emplace_back(DefaultGameFolderName);
     for (auto other = LocalizedGameFolders.begin(); other != LocalizedGameFolders.end(); ++other)
         if (other != row)
             add(*other);
     if (row != LocalizedGameFolders.end())
-        names.push_back(DefaultGameFolderName);
+        names.emplace_back(DefaultGameFolderName);
     return names;
 }
 

@@ -4,38 +4,54 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
 
 // Where the game keeps its executable below its installation directory.
 // Written with the platform's own separator, so it reads "Game\Bin\" on Windows.
-extern const std::filesystem::path GameBinSubdirectory;
-extern const std::filesystem::path GameExecutableName;
+#ifdef _WIN32
+inline constexpr std::string_view GameBinSubdirectory = "Game\\Bin\\";
+#else
+inline constexpr std::string_view GameBinSubdirectory = "Game/Bin/";
+#endif
+inline constexpr std::string_view GameExecutableName = "TS4_x64.exe";
 
-// Relative installation directories tried on every drive, in order.
-extern const std::array<std::string, 4> GameDirectoryCandidates;
+// Relative installation directories tried on every drive, in order, written
+// the Windows way: each is read below a drive's root ("C:\").
+inline constexpr std::array<std::string_view, 4> GameDirectoryCandidates = {
+    "Program Files\\EA Games\\The Sims 4\\",
+    "Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\",
+    "Games\\The Sims 4\\",
+    "Program Files (x86)\\Origin Games\\The Sims 4\\",
+};
 
 // The registry value that names the installation directory (HKEY_LOCAL_MACHINE).
-extern const std::wstring GameRegistryKey;
-extern const std::wstring GameRegistryValueName;
+inline constexpr std::wstring_view GameRegistryKey = L"SOFTWARE\\Maxis\\The Sims 4";
+inline constexpr std::wstring_view GameRegistryValueName = L"Install Dir";
 
 // The game's Steam application id: its manifest in a Steam library is
 // appmanifest_<id>.acf, and Proton runs it in the prefix compatdata/<id>/pfx.
 inline constexpr const char* GameSteamAppId = "1222670";
 
-extern const std::filesystem::path PublisherFolderName;
-extern const std::string DefaultGameFolderName;
+inline constexpr std::string_view PublisherFolderName = "Electronic Arts";
+inline constexpr std::string_view DefaultGameFolderName = "The Sims 4";
 
 // The game names its documents folder after the system's language.
 struct LocalizedGameFolder
 {
-    std::string folderName; // UTF-8
-    std::wstring languageCode;
-    std::wstring languageName;
-    std::string gameSpelling; // how the game itself spells the folder, when that differs; UTF-8
+    std::string_view folderName; // UTF-8
+    std::wstring_view languageCode;
+    std::wstring_view languageName;
+    std::string_view gameSpelling; // how the game itself spells the folder, when that differs; UTF-8
 };
-extern const std::array<LocalizedGameFolder, 4> LocalizedGameFolders;
+inline constexpr std::array<LocalizedGameFolder, 4> LocalizedGameFolders = {{
+    {"Los Sims 4", L"es", L"Spanish", ""},
+    {"Les Sims 4", L"fr", L"French", "Les\u00A0Sims\u00A04"},
+    {"Die Sims 4", L"de", L"German", ""},
+    {"De Sims 4", L"nl", L"Dutch", ""},
+}};
 
 // The game's installation directory, tried in this order: the registry value in
 // the native view (taken as it stands); the value in the 32-bit view; the Steam

@@ -19,7 +19,7 @@ namespace engine
 {
 namespace
 {
-const fs::path UndoFolderName = "KLEM.klem-undo";
+constexpr std::string_view UndoFolderName = "KLEM.klem-undo";
 // Where a folder put back first moves the folder the run made, so that a
 // process stopped in between leaves the old one under its undo name or in
 // its place.
@@ -58,7 +58,7 @@ std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBi
             return Piece{gameBin / PathFromUtf8(piece), gameBin / UndoFolderName / PathFromUtf8(piece), false};
     if (piece == PieceText(ModDocumentsFolderName))
         return Piece{documents / ModDocumentsFolderName, documents / UndoFolderName / ModDocumentsFolderName, true};
-    if (piece == PieceText(ModsFolderName / ModFolderName))
+    if (piece == PieceText(fs::path(ModsFolderName) / ModFolderName))
         return Piece{documents / ModsFolderName / ModFolderName, documents / UndoFolderName / ModFolderName, true};
     return std::nullopt;
 }
@@ -186,7 +186,7 @@ FolderStaging InstallJournal::SaveModFolder()
     if (!m_open)
         return FolderStagingIn(m_documents);
     const fs::path folder = m_documents / ModsFolderName / ModFolderName;
-    m_record.JournalSteps({{PieceText(ModsFolderName / ModFolderName), Present(folder)}});
+    m_record.JournalSteps({{PieceText(fs::path(ModsFolderName) / ModFolderName), Present(folder)}});
     System().CreateFolders(m_documents / UndoFolderName);
     return {FolderStagingIn(m_documents), m_documents / UndoFolderName / ModFolderName};
 }

@@ -50,7 +50,7 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
     control.SetWork(payload.gameBinFileCount + payload.documentFiles.size() + payload.modFolderFileCount + 3);
     std::vector<std::string>& documentFiles = payload.documentFiles;
     StopPointOf(control);
-    documentFiles.push_back((ModDocumentsFolderName / CompanionSettingsFileName).generic_u8string());
+    documentFiles.push_back((fs::path(ModDocumentsFolderName) / CompanionSettingsFileName).generic_u8string());
 
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");

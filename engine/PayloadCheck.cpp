@@ -65,11 +65,11 @@ std::vector<std::string> CheckTable(const fs::path& directory, const FileTable<R
     {
         if (HasFlag(row.flags, FileOpFlags::SkipCopy))
             continue; // the row works on the destination only
-        const fs::path entry = directory / row.path;
+        const fs::path entry = directory / row.Path();
         const platform::EntryKind kind = platform::CurrentPlatform().KindOf(entry);
         if (HasFlag(row.flags, FileOpFlags::Optional) && kind == platform::EntryKind::Missing)
             continue;
-        CheckEntry(entry, kind, row.path.generic_u8string(), files);
+        CheckEntry(entry, kind, row.Path().generic_u8string(), files);
     }
     return files;
 }
@@ -79,7 +79,7 @@ template <std::size_t Rows> bool TableIsThere(const fs::path& directory, const F
 {
     return std::all_of(table.begin(), table.end(), [&](const auto& row) {
         return HasFlag(row.flags, FileOpFlags::SkipCopy) || HasFlag(row.flags, FileOpFlags::Optional) ||
-               platform::CurrentPlatform().KindOf(directory / row.path) != platform::EntryKind::Missing;
+               platform::CurrentPlatform().KindOf(directory / row.Path()) != platform::EntryKind::Missing;
     });
 }
 } // namespace
@@ -88,7 +88,7 @@ PayloadFiles CheckPayload(const fs::path& directory)
 {
     const std::size_t gameBinFiles = CheckTable(directory, GameBinFiles).size();
     std::vector<std::string> documents = CheckTable(directory, DocumentsFiles);
-    const std::string settings = (ModDocumentsFolderName / ModSettingsName).generic_u8string();
+    const std::string settings = (fs::path(ModDocumentsFolderName) / ModSettingsName).generic_u8string();
     if (std::find(documents.begin(), documents.end(), settings) == documents.end())
         throw InstallError("Unable to install: the payload has no " + Quote(directory / ModDocumentsFolderName / ModSettingsName));
     const std::size_t modFiles = CheckTable(directory, ModFolderEntry).size();

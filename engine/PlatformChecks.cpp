@@ -8,7 +8,6 @@
 
 namespace fs = std::filesystem;
 
-const std::string ZoneIdentifierSuffix = ":Zone.Identifier";
 
 namespace
 {
@@ -54,7 +53,7 @@ bool TestLoadLibrary(InstallLogger* logger, const fs::path& path)
 
 bool UnblockFile(const fs::path& path, FileOpFlags flags, InstallLogger* logger)
 {
-    const fs::path mark = PathFromUtf8(PathToUtf8(path) + ZoneIdentifierSuffix);
+    const fs::path mark = PathFromUtf8(PathToUtf8(path) + std::string(ZoneIdentifierSuffix));
     if (platform::CurrentPlatform().Exists(mark))
     {
         RemovePath(mark, flags, logger);

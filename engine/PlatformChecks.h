@@ -1,13 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "FileOperations.h"
 
 class InstallLogger;
 
 // Appended to a file's path to name its downloaded-file mark.
-extern const std::string ZoneIdentifierSuffix;
+inline constexpr std::string_view ZoneIdentifierSuffix = ":Zone.Identifier";
 
 // True when the machine can create a Direct3D 11 hardware device. Raises
 // InstallError when the system d3d11.dll or its entry point is missing.

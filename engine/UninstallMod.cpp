@@ -100,7 +100,7 @@ ModsDocuments ListedDocuments(const engine::InstallRecord& record)
         for (const fs::path& file : {ModSettingsName, CompanionSettingsFileName})
             files.push_back((ModDocumentsFolderName / file).generic_u8string());
     ModsDocuments listed;
-    const std::string folder = ModDocumentsFolderName.generic_u8string();
+    const std::string folder = std::string(ModDocumentsFolderName);
     for (const auto& file : files)
     {
         if (file.compare(0, folder.size() + 1, folder + "/") != 0)
@@ -174,7 +174,7 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
             SayAlreadyRemoved(path, logger);
     }
     const bool simulated = HasFlag(simulate, FileOpFlags::Simulate);
-    if (HoldsOnlyTheMods(documents, ModDocumentsFolderName.generic_u8string(), listed, simulated, logger))
+    if (HoldsOnlyTheMods(documents, std::string(ModDocumentsFolderName), listed, simulated, logger))
     {
         logger->Info("Deleting the emptied folder ", Quote(folder));
         if (simulated)
@@ -213,7 +213,7 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
     if (simulate == FileOpFlags::None)
         for (const fs::path& folder : {modFolder, documentsDirectory / ModDocumentsFolderName})
             FinishInterruptedFolderCopy(folder, FolderStagingIn(documentsDirectory), logger);
-    RequireNoLinkBelow(documentsDirectory, ModsFolderName / ModFolderName, UninstallAction);
+    RequireNoLinkBelow(documentsDirectory, fs::path(ModsFolderName) / ModFolderName, UninstallAction);
     if (System().KindOf(modFolder) == platform::EntryKind::Missing)
         SayAlreadyRemoved(modFolder, logger);
     else

@@ -11,10 +11,11 @@
 #include "PathText.h"
 #include "platform/Platform.h"
 
+namespace fs = std::filesystem;
+
 using engine::WineOverrideChange;
 using platform::WineDllOverride;
 
-const char* const ModLoadOrder = "native,builtin";
 
 namespace
 {
@@ -35,7 +36,7 @@ std::string Program()
 // star before it is the one it reads first.
 std::string DllName()
 {
-    return PathToUtf8(ModDllName.stem());
+    return PathToUtf8(fs::path(ModDllName).stem());
 }
 
 std::string WildcardName()

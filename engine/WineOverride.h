@@ -28,7 +28,7 @@ class InstallRecordFile;
 
 // The load order the installation sets: the file beside the executable, else
 // Wine's own.
-extern const char* const ModLoadOrder; // "native,builtin"
+inline constexpr const char* ModLoadOrder = "native,builtin";
 
 // Whether a load order as Wine reads it (in the registry or in
 // WINEDLLOVERRIDES: "native,builtin", "n,b", "b", "" for disabled) tries a

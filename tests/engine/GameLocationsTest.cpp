@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakePlatform.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
@@ -48,9 +50,13 @@ protected:
         platform->driveRoots[letter] = temp / std::string(1, letter);
         fs::create_directories(platform->driveRoots[letter]);
     }
-    fs::path Drive(char letter, const std::string& candidate) const
+    // A candidate below the drive's root, with the system's separators as the
+    // drive scan spells it.
+    fs::path Drive(char letter, std::string_view candidate) const
     {
-        return platform->HostPath(fs::u8path(std::string(1, letter) + ":\\" + candidate));
+        std::string native(candidate);
+        std::replace(native.begin(), native.end(), '\\', static_cast<char>(fs::path::preferred_separator));
+        return platform->HostPath(fs::u8path(std::string(1, letter) + ":\\" + native));
     }
 
     TempDir temp;
