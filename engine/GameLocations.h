@@ -57,30 +57,30 @@ inline constexpr std::array<LocalizedGameFolder, 4> LocalizedGameFolders = {{
 // the native view (taken as it stands); the value in the 32-bit view; the Steam
 // libraries; the drive scan. Past the first step only a folder that holds the
 // game counts.
-std::optional<std::filesystem::path> FindGameDirectory();
-std::optional<std::filesystem::path> FindGameDirectoryInRegistry();
+std::optional<std::filesystem::path> FindGameDirectory(const platform::Platform& system);
+std::optional<std::filesystem::path> FindGameDirectoryInRegistry(const platform::Platform& system);
 // The registry value where the 32-bit launchers of the game wrote it, when it
 // names a folder that holds the game.
-std::optional<std::filesystem::path> FindGameDirectoryIn32BitRegistryView();
+std::optional<std::filesystem::path> FindGameDirectoryIn32BitRegistryView(const platform::Platform& system);
 // The folder the registry value names in system's native view, else in its
 // 32-bit one, when it holds the game: whether the registry that system reads
 // (a Wine prefix's) belongs to an installed game.
 std::optional<std::filesystem::path> RegisteredGameDirectory(const platform::Platform& system);
 // The game's folder in the first of Steam's libraries that holds the game.
-std::optional<std::filesystem::path> FindGameDirectoryInSteamLibraries();
-std::optional<std::filesystem::path> FindGameDirectoryOnDrives();
-std::optional<std::filesystem::path> FindDocumentsDirectory();
+std::optional<std::filesystem::path> FindGameDirectoryInSteamLibraries(const platform::Platform& system);
+std::optional<std::filesystem::path> FindGameDirectoryOnDrives(const platform::Platform& system);
+std::optional<std::filesystem::path> FindDocumentsDirectory(const platform::Platform& system);
 // Every folder below the user's documents that holds the game's documents,
 // under any of the game's names, best first (the first is the one found).
-std::vector<std::filesystem::path> ValidDocumentsDirectories();
+std::vector<std::filesystem::path> ValidDocumentsDirectories(const platform::Platform& system);
 
-bool IsValidGameDirectory(const std::filesystem::path& directory);
-bool IsValidDocumentsDirectory(const std::filesystem::path& directory);
+bool IsValidGameDirectory(const platform::FileSystem& system, const std::filesystem::path& directory);
+bool IsValidDocumentsDirectory(const platform::FileSystem& system, const std::filesystem::path& directory);
 
-std::filesystem::path GetSystemDirectoryPath();
+std::filesystem::path GetSystemDirectoryPath(const platform::Platform& system);
 // The documents folder of the user whose desktop this is (see
 // ElevatedForAnotherUser), else of the user the process runs as.
-const std::filesystem::path& GetUserDocumentsDirectory();
+std::filesystem::path GetUserDocumentsDirectory(const platform::Platform& system);
 
 // The names of the two accounts when the process runs as another account than
 // the one that owns its desktop: a standard user's installer elevated with an
@@ -90,7 +90,7 @@ struct ElevatedUsers
     std::string processUser;
     std::string desktopUser;
 };
-std::optional<ElevatedUsers> ElevatedForAnotherUser();
+std::optional<ElevatedUsers> ElevatedForAnotherUser(const platform::Platform& system);
 
 // The folder names tried below "Electronic Arts" for a locale name, best
 // first: the locale's language, then the game's other names, "The Sims 4"
