@@ -8,9 +8,9 @@
 #include "TempDir.h"
 
 // Builds a sandbox of the game's folders and points the engine at it for its
-// lifetime: the working directory is the payload, and the process's platform
-// finds the sandbox's game and documents folders, with Direct3D 11 answering
-// as asked. Where the folders lie and how the platform finds them is the
+// lifetime: the working directory is the payload, and the sandbox's platform,
+// which its runs are handed, finds the sandbox's game and documents folders,
+// with Direct3D 11 answering as asked. Where the folders lie and how the platform finds them is the
 // system's part (SandboxSystem.h); the tests see only the folders.
 class GameSandbox
 {

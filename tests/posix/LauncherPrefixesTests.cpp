@@ -258,8 +258,8 @@ TEST_F(LauncherHome, APrefixHoldsTheFoldersBelowIt)
               library / "steamapps" / "compatdata" / "1222670" / "pfx");
 }
 
-// The run's prefix follows the game folder and puts the process's platform
-// back when the run ends.
+// The run's prefix follows the game folder, and the run's platform answers
+// from the prefix followed.
 TEST_F(LauncherHome, TheRunsPlatformAnswersFromThePrefixOfTheGameFollowed)
 {
     const fs::path lutris = m_home / "Games" / "the-sims-4";
