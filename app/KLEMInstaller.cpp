@@ -9,6 +9,7 @@
 #include "InterfaceLanguage.h"
 #include "Translations.h"
 #include "WizardMessages.h"
+#include "platform/Platform.h"
 
 namespace
 {
@@ -80,17 +81,24 @@ bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
     return false;
 }
 
+const platform::Platform& KLEMInstaller::StartPlatform()
+{
+    if (!m_nativePlatform)
+        m_nativePlatform = platform::CreateNativePlatform();
+    return *m_nativePlatform;
+}
+
 void KLEMInstaller::RunChosenWizard(WizardMode mode, unsigned int simulate)
 {
     if (mode == InstallMode)
     {
-        m_installWizard = std::make_unique<InstallWizard>(simulate);
+        m_installWizard = std::make_unique<InstallWizard>(StartPlatform(), simulate);
         m_installWizard->RunFromFirstPage();
         m_installWizard.reset();
     }
     else if (mode == UninstallMode)
     {
-        m_uninstallWizard = std::make_unique<UninstallWizard>(simulate);
+        m_uninstallWizard = std::make_unique<UninstallWizard>(StartPlatform(), simulate);
         m_uninstallWizard->RunFromFirstPage();
         m_uninstallWizard.reset();
     }

@@ -136,67 +136,69 @@ struct ChosenDirectory
 
 // The directory the run works on: the one given, checked as the wizard checks
 // a picked one, else the one detected.
-ChosenDirectory Choose(ModDirectory directory, const std::optional<fs::path>& given, UnattendedQuestions& questions,
-                       InstallLogger& log)
+ChosenDirectory Choose(const platform::Platform& system, ModDirectory directory, const std::optional<fs::path>& given,
+                       UnattendedQuestions& questions, InstallLogger& log)
 {
     if (!given)
     {
-        const auto found = DetectDirectory(directory, questions);
+        const auto found = DetectDirectory(system, directory, questions);
         return found ? ChosenDirectory{Choice::Taken, *found} : ChosenDirectory{};
     }
-    if (!Checked([&] { return platform::CurrentPlatform().Exists(*given); }, false, questions))
+    if (!Checked([&] { return system.Exists(*given); }, false, questions))
     {
         log.Error("The ", TextsOf(directory).name, ' ', Quote(*given), " does not exist.");
         return {};
     }
-    if (!AcceptDirectory(directory, *given, questions))
+    if (!AcceptDirectory(system, directory, *given, questions))
         return {Choice::Declined, *given};
     return {Choice::Taken, *given};
 }
 
 // The steps in the wizard's order, each question answered by settings.yes.
-int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
+int RunProcedure(const platform::Platform& native, const UnattendedSettings& settings, ConsoleLogger& log)
 {
     const Procedure procedure =
         settings.mode == UnattendedSettings::Mode::Install ? Procedure::Install : Procedure::Uninstall;
     UnattendedQuestions questions(settings.yes, log);
     // Started from the wrong folder, nothing else is worth asking.
-    if (!PayloadPresent(procedure, PayloadDirectory(), questions))
+    const fs::path payloadDirectory = PayloadDirectory();
+    if (!PayloadPresent(native, procedure, payloadDirectory, questions))
         return BadUsage;
     // Everything bound to a Wine prefix, the Direct3D 11 check first, asks
     // the one that holds the game.
-    WinePrefixOfRun prefix;
+    WinePrefixOfRun prefix(native);
     prefix.FollowGame(settings.gameDirectory);
     for (const std::string& note : prefix.Notes())
         log.LogInfo(note);
-    if (!SystemReady(procedure, questions))
+    const platform::Platform& system = prefix.RunPlatform();
+    if (!SystemReady(system, procedure, questions))
         return ProcedureFailed;
 
     // Both directories are settled, so that one run reports every problem.
-    const ChosenDirectory game = Choose(ModDirectory::Game, settings.gameDirectory, questions, log);
-    const ChosenDirectory documents = Choose(ModDirectory::Documents, settings.documentsDirectory, questions, log);
+    const ChosenDirectory game = Choose(system, ModDirectory::Game, settings.gameDirectory, questions, log);
+    const ChosenDirectory documents =
+        Choose(system, ModDirectory::Documents, settings.documentsDirectory, questions, log);
     if (game.choice == Choice::NotFound || documents.choice == Choice::NotFound)
         return BadUsage;
     if (game.choice == Choice::Declined || documents.choice == Choice::Declined)
         return ProcedureFailed;
-    if (!OneWinePrefix(game.path, documents.path, questions))
+    if (!OneWinePrefix(system, game.path, documents.path, questions))
         return ProcedureFailed;
 
-    if (!NothingRunning(game.path, questions))
+    if (!NothingRunning(system, game.path, questions))
         return ProcedureFailed;
 
-    InstallFlags flags = settings.simulate ? InstallFlags::Simulate : InstallFlags::None;
+    RunRequest request{game.path, documents.path, payloadDirectory,
+                       settings.simulate ? InstallFlags::Simulate : InstallFlags::None};
+    if (procedure == Procedure::Install && !settings.keepOptions)
+        request.flags = request.flags | InstallFlags::ModifyConfiguration;
     bool completed = false;
     RunControl control;
     StopOnInterrupt interrupts(control);
     if (procedure == Procedure::Install)
-    {
-        if (!settings.keepOptions)
-            flags = flags | InstallFlags::ModifyConfiguration;
-        completed = InstallMod(game.path, documents.path, flags, &log, control);
-    }
+        completed = InstallMod(system, request, log, control);
     else
-        completed = UninstallMod(game.path, documents.path, flags, &log, control);
+        completed = UninstallMod(system, request, log, control);
     interrupts.Finished();
     // An error the procedure went on past (an options file it could not
     // edit) leaves the job undone as surely as one that stopped it.
@@ -204,7 +206,8 @@ int RunProcedure(const UnattendedSettings& settings, ConsoleLogger& log)
 }
 } // namespace
 
-int RunUnattended(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors)
+int RunUnattended(const platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& errors)
 {
     const UnattendedCommand command = ParseUnattendedCommandLine(arguments);
     switch (command.kind)
@@ -226,5 +229,5 @@ int RunUnattended(const std::vector<std::string>& arguments, std::ostream& out, 
                << std::endl;
         return BadUsage;
     }
-    return RunProcedure(command.settings, log);
+    return RunProcedure(native, command.settings, log);
 }

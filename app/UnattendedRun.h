@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // How a run without a window ends.
 enum UnattendedExitStatus : int
 {
@@ -16,5 +18,8 @@ enum UnattendedExitStatus : int
 // arguments (those after the program's name, UTF-8) say: the steps and checks
 // of the wizard, with the safe answer (stop) to each of its questions unless
 // --yes is given. The log goes to out, a problem with the command line to
-// errors. Returns the exit status.
-int RunUnattended(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+// errors. native is the platform the run starts from (the system's own, or a
+// test's), from which the platform of the run's Wine prefix is made. Returns
+// the exit status.
+int RunUnattended(const platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& errors);

@@ -20,14 +20,15 @@
 
 int main()
 {
-    WinePrefixOfRun prefix;
+    const auto native = platform::CreateNativePlatform();
+    WinePrefixOfRun prefix(*native);
     prefix.FollowGame(std::nullopt);
     std::cout << PathToUtf8(prefix.Folder().value_or(std::filesystem::path())) << '\n';
     for (const std::string& note : prefix.Notes())
         std::cerr << "klem_wine_prefix: " << note << '\n';
     try
     {
-        return FindGameDirectory() ? 0 : 1;
+        return FindGameDirectory(prefix.RunPlatform()) ? 0 : 1;
     }
     catch (const std::exception& failure)
     {

@@ -16,6 +16,7 @@
 #include "Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -38,10 +39,12 @@ struct InstallTimes
 InstallTimes TimeInstall(const fs::path& root)
 {
     const Target target = MakeTarget(root);
+    const auto system = platform::CreateNativePlatform();
     LogWindow window;
     window.Display();
     const auto start = Clock::now();
-    InstallMod(target.game, target.documents, InstallFlags::ModifyConfiguration, &window.Log());
+    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration},
+               window.Log());
     const double call = Seconds(start);
     window.Display();
     const double displayed = Seconds(start);
@@ -67,9 +70,10 @@ public:
 double TimeEngineAlone(const fs::path& root, int& lines)
 {
     const Target target = MakeTarget(root);
+    const auto system = platform::CreateNativePlatform();
     CountingLogger logger;
     const auto start = Clock::now();
-    InstallMod(target.game, target.documents, InstallFlags::ModifyConfiguration, &logger);
+    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration}, logger);
     lines = logger.lines;
     return Seconds(start);
 }

@@ -39,6 +39,7 @@
 #include "Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -101,12 +102,14 @@ const wchar_t* const TraceInstallEnds = L"klem-bench: InstallMod ends";
 InstallTimes Install(const fs::path& root, bool markTrace = false)
 {
     const Target target = MakeTarget(root);
+    const auto system = platform::CreateNativePlatform();
     LogWindow window;
     window.Settle();
     if (markTrace)
         OutputDebugStringW(TraceInstallBegins);
     const auto start = Clock::now();
-    InstallMod(target.game, target.documents, InstallFlags::ModifyConfiguration, &window.Log());
+    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration},
+               window.Log());
     const double call = Seconds(start);
     if (markTrace)
         OutputDebugStringW(TraceInstallEnds);
@@ -137,9 +140,10 @@ public:
 double InstallLoggingNowhere(const fs::path& root, int& lines)
 {
     const Target target = MakeTarget(root);
+    const auto system = platform::CreateNativePlatform();
     CountingLogger logger;
     const auto start = Clock::now();
-    InstallMod(target.game, target.documents, InstallFlags::ModifyConfiguration, &logger);
+    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration}, logger);
     const double seconds = Seconds(start);
     if (!logger.completed)
         Fail("The installation logging nowhere failed");

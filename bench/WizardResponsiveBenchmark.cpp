@@ -99,7 +99,8 @@ private:
 Figures RunOnce(const fs::path& root)
 {
     const Target target = MakeTarget(root);
-    BenchWizard wizard(0);
+    const auto native = platform::CreateNativePlatform();
+    BenchWizard wizard(*native, 0);
     wizard.m_installDirText->SetValue(target.game.u8string());
     wizard.m_documentsDirText->SetValue(target.documents.u8string());
     wizard.Show();

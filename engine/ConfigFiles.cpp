@@ -10,8 +10,6 @@
 
 namespace fs = std::filesystem;
 
-const fs::path CompanionSettingsFileName = "Companion.ini";
-const std::string ForcedDx9Pattern = "forcedx9 = ";
 
 namespace
 {
@@ -57,8 +55,8 @@ bool SetForcedDx9Value(std::string& content)
 }
 } // namespace
 
-void WriteCompanionSettings(const fs::path& directory, const fs::path& gameDirectory, FileOpFlags flags,
-                            InstallLogger* logger)
+void WriteCompanionSettings(const platform::Platform& system, const fs::path& directory, const fs::path& gameDirectory,
+                            FileOpFlags flags, InstallLogger* logger)
 {
     logger->LogInfo("Writing KLEM Companion settings file...");
     if (HasFlag(flags, FileOpFlags::Simulate))
@@ -66,15 +64,17 @@ void WriteCompanionSettings(const fs::path& directory, const fs::path& gameDirec
         logger->LogSimulation("Simulate: Write inital settings file for Companion");
         return;
     }
-    const std::string gameDirectoryText = PathToUtf8(platform::CurrentPlatform().WindowsPath(gameDirectory));
+    const std::string gameDirectoryText = PathToUtf8(system.WindowsPath(gameDirectory));
     if (HoldsControlCharacter(gameDirectoryText))
         throw InstallError("Unable to write KLEM Companion settings: the game directory's name holds a line "
                            "break or another control character");
-    ReplaceWithContent(directory / CompanionSettingsFileName, std::string("[general]") + platform::TextLineBreak +
-                                                                  "installDirectory = " + Quoted(gameDirectoryText));
+    ReplaceWithContent(system, directory / CompanionSettingsFileName,
+                       std::string("[general]") + platform::TextLineBreak +
+                           "installDirectory = " + Quoted(gameDirectoryText));
 }
 
-bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLogger* logger)
+bool ModifyGameOptions(const platform::FileSystem& system, const fs::path& optionsFile, FileOpFlags flags,
+                       InstallLogger* logger)
 {
     const std::string shownPath = PathToUtf8(optionsFile);
     if (HasFlag(flags, FileOpFlags::Simulate))
@@ -82,16 +82,14 @@ bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLo
         logger->Simulation("Simulate: Modify Sims 4 configuration file \"", shownPath, "\"");
         return false;
     }
-    BackupFileByCopy(optionsFile, flags, logger);
+    BackupFileByCopy(system, optionsFile, flags, logger);
 
     // A link is kept: the file it leads to is the one edited.
     std::error_code unresolved;
     const fs::path target = fs::canonical(optionsFile, unresolved);
     // A file the player marked read-only keeps the player's settings.
     std::optional<std::string> content =
-        unresolved || !platform::CurrentPlatform().IsWritableFile(target)
-            ? std::nullopt
-            : platform::CurrentPlatform().ReadSmallFile(target, ConfigFileCap);
+        unresolved || !system.IsWritableFile(target) ? std::nullopt : system.ReadSmallFile(target, ConfigFileCap);
     if (!content)
     {
         logger->Error("Unable to modify configuration file \"", shownPath, "\": unable to open file.");
@@ -102,7 +100,7 @@ bool ModifyGameOptions(const fs::path& optionsFile, FileOpFlags flags, InstallLo
         logger->Warning("Unable to modify configuration file \"", shownPath, "\": line not found.");
         return false;
     }
-    ReplaceWithContent(target, *content);
+    ReplaceWithContent(system, target, *content);
     logger->LogInfo("Configuration modified sucessfully.");
     return true;
 }

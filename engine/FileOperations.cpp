@@ -19,11 +19,6 @@ const char* const SimulateRemove = "Simulate: std::filesystem::remove";
 const char* const SimulateRename = "Simulate: std::filesystem::rename";
 const char* const SimulateCreateDirectories = "Simulate: std::filesystem::create_directories";
 
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
-
 // What a removal does: remove and say so, only say so (for a folder removed
 // later), or remove saying nothing (what was said already).
 enum class Removal
@@ -33,23 +28,24 @@ enum class Removal
     Quiet,
 };
 
-void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind, FileOpFlags flags,
-                 InstallLogger* logger, Removal how);
+void RemoveEntry(const platform::FileSystem& system, const fs::path& target, std::optional<platform::EntryKind> kind,
+                 FileOpFlags flags, InstallLogger* logger, Removal how);
 
-void RemovePathAnnounced(const fs::path& target, FileOpFlags flags, InstallLogger* logger)
+void RemovePathAnnounced(const platform::FileSystem& system, const fs::path& target, FileOpFlags flags,
+                         InstallLogger* logger)
 {
-    RemoveEntry(target, std::nullopt, flags, logger, Removal::AnnounceOnly);
+    RemoveEntry(system, target, std::nullopt, flags, logger, Removal::AnnounceOnly);
 }
 
 
 // For a failure being reported, which matters more than a leftover that the
 // next run removes.
-void RemoveLeftoverQuietly(const fs::path& target) noexcept
+void RemoveLeftoverQuietly(const platform::FileSystem& system, const fs::path& target) noexcept
 {
     try
     {
-        if (System().KindOf(target) != platform::EntryKind::Missing)
-            RemovePathQuietly(target);
+        if (system.KindOf(target) != platform::EntryKind::Missing)
+            RemovePathQuietly(system, target);
     }
     catch (const std::exception&)
     {
@@ -65,23 +61,23 @@ bool CopiedAsFolder(const fs::path& folder, const platform::FolderEntry& child)
 }
 
 // Existence follows links and raises when the status cannot be read.
-bool Exists(const fs::path& path)
+bool Exists(const platform::FileSystem& system, const fs::path& path)
 {
-    return System().Exists(path);
+    return system.Exists(path);
 }
 
 // A link to a directory is not a directory here: working through it would
 // reach files outside the tree being worked on. A status that cannot be read
 // (a Windows stream path, for one) is no directory; removing the entry then
 // reports the real trouble.
-bool IsRealDirectory(const fs::path& path)
+bool IsRealDirectory(const platform::FileSystem& system, const fs::path& path)
 {
-    return System().KindOf(path) == platform::EntryKind::Directory;
+    return system.KindOf(path) == platform::EntryKind::Directory;
 }
 
-bool IsLink(const fs::path& path)
+bool IsLink(const platform::FileSystem& system, const fs::path& path)
 {
-    return System().KindOf(path) == platform::EntryKind::Link;
+    return system.KindOf(path) == platform::EntryKind::Link;
 }
 
 // What is at a destination, asked once: its own kind, and whether something
@@ -92,9 +88,9 @@ struct Destination
     bool exists = false;
 };
 
-Destination Inspect(const fs::path& path)
+Destination Inspect(const platform::FileSystem& system, const fs::path& path)
 {
-    const platform::EntryKind kind = System().KindOf(path);
+    const platform::EntryKind kind = system.KindOf(path);
     switch (kind)
     {
     case platform::EntryKind::Missing:
@@ -102,8 +98,7 @@ Destination Inspect(const fs::path& path)
     case platform::EntryKind::File:
     case platform::EntryKind::Directory:
         return {kind, true};
-    default:
-        return {kind, Exists(path)}; // follows a link; raises when the status cannot be read
+    default: return {kind, Exists(system, path)}; // follows a link; raises when the status cannot be read
     }
 }
 
@@ -152,8 +147,8 @@ bool LeadsBackIntoCopy(const fs::path& directory, bool reachedThroughLink, const
 
 // Creates the folders above target, and says so naming those above
 // destination: the same path, but for a copy built under a name of its own.
-void CreateParentDirectories(const fs::path& destination, const fs::path& target, bool simulate,
-                             InstallLogger* logger)
+void CreateParentDirectories(const platform::FileSystem& system, const fs::path& destination, const fs::path& target,
+                             bool simulate, InstallLogger* logger)
 {
     if (simulate)
     {
@@ -161,13 +156,13 @@ void CreateParentDirectories(const fs::path& destination, const fs::path& target
         return;
     }
     const fs::path parent = target.parent_path();
-    if (!parent.empty() && System().CreateFolders(parent))
+    if (!parent.empty() && system.CreateFolders(parent))
         logger->Info("Created directory \"", PathToUtf8(destination.parent_path()), "\"");
 }
 
 // The old file stays in place until the new one is whole beside it.
-void ReplaceFile(const fs::path& source, const fs::path& destination, const Destination& found, bool simulate,
-                 InstallLogger* logger)
+void ReplaceFile(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+                 const Destination& found, bool simulate, InstallLogger* logger)
 {
     if (found.exists)
     {
@@ -184,7 +179,7 @@ void ReplaceFile(const fs::path& source, const fs::path& destination, const Dest
         logger->LogSimulation(SimulateRename);
         return;
     }
-    ReplaceWithCopy(source, destination,
+    ReplaceWithCopy(system, source, destination,
                     found.kind == platform::EntryKind::Link ? Replacing::Link
                     : found.exists                          ? Replacing::File
                                                             : Replacing::Nothing);
@@ -221,76 +216,76 @@ Staging StagingFor(const fs::path& destination, const fs::path& stagingFolder)
     return {folder / PathFromUtf8(name + ".klem-new"), folder / PathFromUtf8(name + ".klem-old")};
 }
 
-void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
-                    const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                    const FolderStaging& stagingFolder);
+void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+                    const fs::path& target, const Entry& entry, FileOpFlags flags, InstallLogger* logger,
+                    OpenDirectories& open, const FolderStaging& stagingFolder);
 
 // Copies the folder source whole into its staging folder, then puts it at
 // destination in one rename: destination holds the old folder (or nothing)
 // or the new one, never a part. The log says what the copy in place says.
-void CopyFolderStaged(const fs::path& source, const fs::path& destination, const Destination& found,
-                      const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                      const FolderStaging& stagingFolder)
+void CopyFolderStaged(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+                      const Destination& found, const Entry& entry, FileOpFlags flags, InstallLogger* logger,
+                      OpenDirectories& open, const FolderStaging& stagingFolder)
 {
     const Staging staging = StagingFor(destination, stagingFolder.folder);
     if (found.kind == platform::EntryKind::Directory)
-        RemovePathAnnounced(destination, flags, logger); // removed once the new folder is in its place
+        RemovePathAnnounced(system, destination, flags, logger); // removed once the new folder is in its place
     if (!entry.parentExists)
-        CreateParentDirectories(destination, destination, false, logger);
+        CreateParentDirectories(system, destination, destination, false, logger);
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
     open.push_back(source);
     try
     {
-        const bool throughLink = entry.belowLink || IsLink(source);
+        const bool throughLink = entry.belowLink || IsLink(system, source);
         bool stagedExists = false; // the first child makes it, or raises
         {
-            StagedCopies copies; // its threads end before the folder is renamed
-            for (const auto& child : System().FolderListing(source))
+            StagedCopies copies(system); // its threads end before the folder is renamed
+            for (const auto& child : system.FolderListing(source))
             {
                 const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink,
                                        &copies};
-                CopyPathWithin(source / child.name, destination / child.name, staging.staged / child.name,
+                CopyPathWithin(system, source / child.name, destination / child.name, staging.staged / child.name,
                                childEntry, flags, logger, open, stagingFolder);
                 stagedExists = true;
             }
             copies.Finish();
         }
         open.pop_back();
-        if (System().KindOf(staging.staged) != platform::EntryKind::Directory)
+        if (system.KindOf(staging.staged) != platform::EntryKind::Directory)
         {
             // An empty payload folder makes nothing, as a copy in place does.
             if (found.kind == platform::EntryKind::Directory)
-                RemovePathQuietly(destination);
+                RemovePathQuietly(system, destination);
             return;
         }
         if (found.kind == platform::EntryKind::Missing)
-            System().RenameToFreeName(staging.staged, destination);
-        else if (const auto replaced = System().SwapInFolder(staging.staged, destination, staging.aside))
+            system.RenameToFreeName(staging.staged, destination);
+        else if (const auto replaced = system.SwapInFolder(staging.staged, destination, staging.aside))
         {
             if (stagingFolder.replacedGoesTo.empty())
-                RemovePathQuietly(*replaced);
+                RemovePathQuietly(system, *replaced);
             else
-                System().RenameToFreeName(*replaced, stagingFolder.replacedGoesTo);
+                system.RenameToFreeName(*replaced, stagingFolder.replacedGoesTo);
         }
     }
     catch (...)
     {
-        RemoveLeftoverQuietly(staging.staged);
+        RemoveLeftoverQuietly(system, staging.staged);
         throw;
     }
 }
 
-void CopyPathWithin(const fs::path& source, const fs::path& destination, const fs::path& target,
-                    const Entry& entry, FileOpFlags flags, InstallLogger* logger, OpenDirectories& open,
-                    const FolderStaging& stagingFolder)
+void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+                    const fs::path& target, const Entry& entry, FileOpFlags flags, InstallLogger* logger,
+                    OpenDirectories& open, const FolderStaging& stagingFolder)
 {
-    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(source))
+    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(system, source))
     {
         logger->Info("Optional file \"", PathToUtf8(source), "\" doesn't exist. Not copying.");
         return;
     }
     logger->Info("Copying \"", PathToUtf8(source), "\" to \"", PathToUtf8(destination), "\"");
-    Destination found = entry.destinationMissing ? Destination{} : Inspect(destination);
+    Destination found = entry.destinationMissing ? Destination{} : Inspect(system, destination);
     // Below an outermost entry that is not the source itself, no entry can be.
     if (entry.outermost && IsSourceItself(source, found, destination))
     {
@@ -304,19 +299,19 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
          (found.kind == platform::EntryKind::Directory && HasFlag(flags, FileOpFlags::RemoveExisting))) &&
         fs::is_directory(fs::status(source)))
     {
-        CopyFolderStaged(source, destination, found, entry, flags, logger, open, stagingFolder);
+        CopyFolderStaged(system, source, destination, found, entry, flags, logger, open, stagingFolder);
         return;
     }
     if (HasFlag(flags, FileOpFlags::RemoveExisting))
     {
         if (found.exists || found.kind == platform::EntryKind::Link)
-            RemovePath(destination, flags, logger);
+            RemovePath(system, destination, flags, logger);
         if (!simulate)
             found = Destination{};
     }
     else if (HasFlag(flags, FileOpFlags::BackupExisting))
     {
-        BackupFile(destination, flags, logger);
+        BackupFile(system, destination, flags, logger);
         if (!simulate)
             found = Destination{};
     }
@@ -325,7 +320,7 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
         return;
 
     if (simulate || !entry.parentExists)
-        CreateParentDirectories(destination, target, simulate, logger);
+        CreateParentDirectories(system, destination, target, simulate, logger);
 
     const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : fs::is_directory(fs::status(source));
     if (!directory)
@@ -340,14 +335,14 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
             entry.copies->Add(source, target, destination);
         }
         else
-            ReplaceFile(source, destination, found, simulate, logger);
+            ReplaceFile(system, source, destination, found, simulate, logger);
         return;
     }
 
     // A link that the pre-step removed is only gone outside a simulation.
     if (found.kind == platform::EntryKind::Link && !(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
         throw InstallError("Unable to install: " + Quote(destination) + " is a link");
-    const bool throughLink = entry.belowLink || IsLink(source);
+    const bool throughLink = entry.belowLink || IsLink(system, source);
     if (LeadsBackIntoCopy(source, throughLink, open))
         throw InstallError("Unable to copy directory: it holds a link back into itself");
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
@@ -357,12 +352,12 @@ void CopyPathWithin(const fs::path& source, const fs::path& destination, const f
     // The listing is read whole and closed before the walk goes down: a
     // listing left open on every level would hold a descriptor per folder of
     // the payload's depth.
-    for (const auto& child : System().FolderListing(source))
+    for (const auto& child : system.FolderListing(source))
     {
         const Entry childEntry{CopiedAsFolder(source, child), destinationExists, false, destinationWasMissing,
                                throughLink, entry.copies};
-        CopyPathWithin(source / child.name, destination / child.name, target / child.name, childEntry, flags, logger,
-                       open, stagingFolder);
+        CopyPathWithin(system, source / child.name, destination / child.name, target / child.name, childEntry, flags,
+                       logger, open, stagingFolder);
         destinationExists = true; // the child made it, or raised
     }
     open.pop_back();
@@ -376,16 +371,16 @@ fs::path BackupPathFor(const fs::path& file)
 
 // A link where a folder was would answer every name as taken, and the search
 // would never end: the folder's own entries bound it.
-fs::path FirstFreeNameFor(const fs::path& path)
+fs::path FirstFreeNameFor(const platform::FileSystem& system, const fs::path& path)
 {
-    if (System().KindOf(path) == platform::EntryKind::Missing)
+    if (system.KindOf(path) == platform::EntryKind::Missing)
         return path;
-    const std::size_t entries = System().FolderEntries(path.parent_path()).size();
+    const std::size_t entries = system.FolderEntries(path.parent_path()).size();
     const std::string base = PathToUtf8(path) + ".";
     for (std::size_t number = 1; number <= entries + 1; ++number)
     {
         const fs::path numbered = PathFromUtf8(base + std::to_string(number));
-        if (System().KindOf(numbered) == platform::EntryKind::Missing)
+        if (system.KindOf(numbered) == platform::EntryKind::Missing)
             return numbered;
     }
     throw InstallError("Unable to find a free name for " + Quote(path) + ": every numbered name is taken");
@@ -397,30 +392,31 @@ enum class BackupMethod { Move, Copy };
 
 // An older backup is never replaced: it moves to the first free numbered name
 // (".backup.1", ".backup.2", ...), so the newest backup keeps the plain name.
-void KeepOlderBackup(const fs::path& backup, InstallLogger* logger)
+void KeepOlderBackup(const platform::FileSystem& system, const fs::path& backup, InstallLogger* logger)
 {
-    const fs::path older = FirstFreeNameFor(backup);
-    System().RenameOver(backup, older, false);
+    const fs::path older = FirstFreeNameFor(system, backup);
+    system.RenameOver(backup, older, false);
     logger->Info("Kept the older backup as ", Quote(older));
 }
 
-void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, InstallLogger* logger)
+void BackupFileBy(const platform::FileSystem& system, BackupMethod method, const fs::path& file, FileOpFlags flags,
+                  InstallLogger* logger)
 {
-    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(file))
+    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(system, file))
     {
         logger->Info("Optional file \"", PathToUtf8(file), "\" doesn't exist. Not backing up.");
         return;
     }
     const fs::path backup = BackupPathFor(file);
     logger->Info("Backing up file \"", PathToUtf8(file), "\" to \"", PathToUtf8(backup), "\"...");
-    if (!Exists(file))
+    if (!Exists(system, file))
     {
         logger->Warning("Backup failed. Source file doesn't exist.");
         return;
     }
 
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
-    if (System().KindOf(backup) != platform::EntryKind::Missing)
+    if (system.KindOf(backup) != platform::EntryKind::Missing)
     {
         if (simulate)
         {
@@ -428,7 +424,7 @@ void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, 
             logger->LogSimulation(SimulateRename);
             return;
         }
-        KeepOlderBackup(backup, logger);
+        KeepOlderBackup(system, backup, logger);
     }
     else if (simulate)
     {
@@ -436,30 +432,31 @@ void BackupFileBy(BackupMethod method, const fs::path& file, FileOpFlags flags, 
         return;
     }
     if (method == BackupMethod::Move)
-        System().RenameOver(file, backup, false);
+        system.RenameOver(file, backup, false);
     else
-        ReplaceWithCopy(file, backup);
+        ReplaceWithCopy(system, file, backup);
 }
 } // namespace
 
-void BackupFile(const fs::path& file, FileOpFlags flags, InstallLogger* logger)
+void BackupFile(const platform::FileSystem& system, const fs::path& file, FileOpFlags flags, InstallLogger* logger)
 {
-    BackupFileBy(BackupMethod::Move, file, flags, logger);
+    BackupFileBy(system, BackupMethod::Move, file, flags, logger);
 }
 
-void BackupFileByCopy(const fs::path& file, FileOpFlags flags, InstallLogger* logger)
+void BackupFileByCopy(const platform::FileSystem& system, const fs::path& file, FileOpFlags flags,
+                      InstallLogger* logger)
 {
-    BackupFileBy(BackupMethod::Copy, file, flags, logger);
+    BackupFileBy(system, BackupMethod::Copy, file, flags, logger);
 }
 
 namespace
 {
 // kind: what target is, when its folder's listing said so already.
-void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind, FileOpFlags flags,
-                 InstallLogger* logger, Removal how)
+void RemoveEntry(const platform::FileSystem& system, const fs::path& target, std::optional<platform::EntryKind> kind,
+                 FileOpFlags flags, InstallLogger* logger, Removal how)
 {
     const bool say = how != Removal::Quiet;
-    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(target))
+    if (HasFlag(flags, FileOpFlags::Optional) && !Exists(system, target))
     {
         if (say)
             logger->Info("Optional file \"", PathToUtf8(target), "\" doesn't exist. Not removing.");
@@ -468,14 +465,14 @@ void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind
 
     const bool simulate = HasFlag(flags, FileOpFlags::Simulate);
     // A link to a directory is not one here: what it leads to stays.
-    if ((kind ? *kind : System().KindOf(target)) == platform::EntryKind::Directory)
+    if ((kind ? *kind : system.KindOf(target)) == platform::EntryKind::Directory)
     {
         if (say)
             logger->Info("Recursively deleting directory \"", PathToUtf8(target), "\"");
         // Each entry is asked about and removed relative to this folder, open
         // once: the folder swapped for a link meanwhile takes nothing outside.
-        for (const auto& child : System().FolderListing(target))
-            RemoveEntry(target / child.name, child.kind, flags, logger, how);
+        for (const auto& child : system.FolderListing(target))
+            RemoveEntry(system, target / child.name, child.kind, flags, logger, how);
         if (how == Removal::AnnounceOnly)
             return;
         if (simulate)
@@ -483,7 +480,7 @@ void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind
             logger->LogSimulation(SimulateRemove);
             return;
         }
-        if (!System().RemoveFile(target))
+        if (!system.RemoveFile(target))
             throw InstallError("Unable to remove directory: directory doesn't exist");
         return;
     }
@@ -497,81 +494,84 @@ void RemoveEntry(const fs::path& target, std::optional<platform::EntryKind> kind
         logger->LogSimulation(SimulateRemove);
         return;
     }
-    if (!System().RemoveFile(target))
+    if (!system.RemoveFile(target))
         throw InstallError("Unable to remove file: file doesn't exist");
 }
 } // namespace
 
-void RemovePath(const fs::path& target, FileOpFlags flags, InstallLogger* logger)
+void RemovePath(const platform::FileSystem& system, const fs::path& target, FileOpFlags flags, InstallLogger* logger)
 {
-    RemoveEntry(target, std::nullopt, flags, logger, Removal::Remove);
+    RemoveEntry(system, target, std::nullopt, flags, logger, Removal::Remove);
 }
 
-void RemovePathQuietly(const fs::path& target)
+void RemovePathQuietly(const platform::FileSystem& system, const fs::path& target)
 {
-    RemoveEntry(target, std::nullopt, FileOpFlags::None, nullptr, Removal::Quiet);
+    RemoveEntry(system, target, std::nullopt, FileOpFlags::None, nullptr, Removal::Quiet);
 }
 
-void FinishInterruptedFolderCopy(const fs::path& destination, const fs::path& stagingFolder, InstallLogger* logger)
+void FinishInterruptedFolderCopy(const platform::FileSystem& system, const fs::path& destination,
+                                 const fs::path& stagingFolder, InstallLogger* logger)
 {
     const Staging staging = StagingFor(destination, stagingFolder);
-    const auto present = [](const fs::path& path) { return System().KindOf(path) != platform::EntryKind::Missing; };
+    const auto present = [&](const fs::path& path) { return system.KindOf(path) != platform::EntryKind::Missing; };
     // The old folder goes aside only once the new one is whole: the new one
     // takes its place, or else the old one goes back.
     if (!present(destination) && present(staging.aside))
     {
-        if (System().KindOf(staging.staged) == platform::EntryKind::Directory)
+        if (system.KindOf(staging.staged) == platform::EntryKind::Directory)
         {
             logger->Info("Putting ", Quote(destination), " in place, as a stopped run was about to");
-            System().RenameToFreeName(staging.staged, destination);
+            system.RenameToFreeName(staging.staged, destination);
         }
         else
         {
             logger->Info("Putting ", Quote(destination), " back in its place");
-            System().RenameToFreeName(staging.aside, destination);
+            system.RenameToFreeName(staging.aside, destination);
         }
     }
     for (const fs::path& leftover : {staging.staged, staging.aside})
         if (present(leftover))
         {
             logger->Info("Removing ", Quote(leftover), ", left by a stopped run");
-            RemovePathQuietly(leftover);
+            RemovePathQuietly(system, leftover);
         }
 }
 
-void CopyPath(const fs::path& source, const fs::path& destination, FileOpFlags flags, InstallLogger* logger,
-              const FolderStaging& stagingFolder)
+void CopyPath(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+              FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder)
 {
     // A folder copied into a folder of its own would grow while it is read; a
     // source inside a destination that is removed first would be lost.
-    const Destination found = Inspect(destination);
+    const Destination found = Inspect(system, destination);
     const bool destinationExists = found.kind != platform::EntryKind::Missing;
     if (!IsSourceItself(source, found, destination))
     {
         if (destinationExists && HasFlag(flags, FileOpFlags::RemoveExisting) && LiesWithin(source, destination))
             throw InstallError("Unable to install: " + Quote(source) + " lies inside " + Quote(destination) +
                                ", which would be removed");
-        if (IsRealDirectory(source) && LiesWithin(destination, source))
+        if (IsRealDirectory(system, source) && LiesWithin(destination, source))
             throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
     }
-    if (!HasFlag(flags, FileOpFlags::Simulate) && IsRealDirectory(source))
-        FinishInterruptedFolderCopy(destination, stagingFolder.folder, logger);
+    if (!HasFlag(flags, FileOpFlags::Simulate) && IsRealDirectory(system, source))
+        FinishInterruptedFolderCopy(system, destination, stagingFolder.folder, logger);
     OpenDirectories open;
-    CopyPathWithin(source, destination, destination, Entry{}, flags, logger, open, stagingFolder);
+    CopyPathWithin(system, source, destination, destination, Entry{}, flags, logger, open, stagingFolder);
 }
 
-void CopyFileTable(const fs::path& sourceRoot, const fs::path& destinationRoot, const FileTableEntry* rows,
-                   std::size_t rowCount, FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder)
+void CopyFileTable(const platform::FileSystem& system, const fs::path& sourceRoot, const fs::path& destinationRoot,
+                   const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger,
+                   const FolderStaging& stagingFolder)
 {
     for (std::size_t row = 0; row < rowCount; ++row)
     {
-        RequireNoLinkBelow(destinationRoot, rows[row].path.parent_path(), "Unable to install");
-        CopyPath(sourceRoot / rows[row].path, destinationRoot / rows[row].path, flags | rows[row].flags, logger,
-                 stagingFolder);
+        RequireNoLinkBelow(system, destinationRoot, rows[row].Path().parent_path(), "Unable to install");
+        CopyPath(system, sourceRoot / rows[row].Path(), destinationRoot / rows[row].Path(), flags | rows[row].flags,
+                 logger, stagingFolder);
     }
 }
 
-void RequireNoLinkBelow(const fs::path& root, const fs::path& relative, const char* action)
+void RequireNoLinkBelow(const platform::FileSystem& system, const fs::path& root, const fs::path& relative,
+                        const char* action)
 {
     fs::path reached = root;
     for (const auto& component : relative)
@@ -579,7 +579,7 @@ void RequireNoLinkBelow(const fs::path& root, const fs::path& relative, const ch
         if (component.empty())
             continue; // a trailing separator
         reached /= component;
-        switch (System().KindOf(reached))
+        switch (system.KindOf(reached))
         {
         case platform::EntryKind::Missing:
             return; // nothing below it exists either

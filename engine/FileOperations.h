@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "BitFlags.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 class RunControl;
@@ -21,11 +23,22 @@ enum class FileOpFlags : std::int32_t
 };
 KLEM_BIT_FLAGS(FileOpFlags)
 
-// One row of a file table: a relative path and the flags added for it.
+// One row of a file table: a relative path, of one name or a name and one
+// below it, and the flags added for it.
 struct FileTableEntry
 {
     FileOpFlags flags;
-    std::filesystem::path path;
+    std::string_view name;
+    std::string_view nameBelow = {}; // empty: the path is name alone
+
+    // The path, with the system's separator.
+    std::filesystem::path Path() const
+    {
+        std::filesystem::path path(name);
+        if (!nameBelow.empty())
+            path /= nameBelow;
+        return path;
+    }
 };
 
 // The backup of a file: its whole name followed by ".backup".
@@ -35,15 +48,18 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& file);
 // The folder is listed first: a folder on the way that another program has
 // made a link is refused there, and the names the folder holds bound the
 // search. Raises InstallError when every numbered name is taken.
-std::filesystem::path FirstFreeNameFor(const std::filesystem::path& path);
+std::filesystem::path FirstFreeNameFor(const platform::FileSystem& system, const std::filesystem::path& path);
 
 // Moves file to its backup name; an older backup there moves to a numbered name.
-void BackupFile(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
+void BackupFile(const platform::FileSystem& system, const std::filesystem::path& file, FileOpFlags flags,
+                InstallLogger* logger);
 // The same, but copies: the file itself stays in place.
-void BackupFileByCopy(const std::filesystem::path& file, FileOpFlags flags, InstallLogger* logger);
-void RemovePath(const std::filesystem::path& target, FileOpFlags flags, InstallLogger* logger);
+void BackupFileByCopy(const platform::FileSystem& system, const std::filesystem::path& file, FileOpFlags flags,
+                      InstallLogger* logger);
+void RemovePath(const platform::FileSystem& system, const std::filesystem::path& target, FileOpFlags flags,
+                InstallLogger* logger);
 // The same, saying nothing: for what the engine made itself (an undo folder).
-void RemovePathQuietly(const std::filesystem::path& target);
+void RemovePathQuietly(const platform::FileSystem& system, const std::filesystem::path& target);
 
 // Where a folder copied whole is built, and what becomes of the folder it
 // replaces: removed, or, for an installation that may still be put back,
@@ -71,38 +87,39 @@ struct FolderStaging
 // point leaves the old folder or the new one whole. The log says what a copy
 // in place says, in the same order. Other copies, and every simulated one,
 // are made in place, each file replaced whole (FileReplacement.h).
-void CopyPath(const std::filesystem::path& source, const std::filesystem::path& destination,
-              FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder = {});
+void CopyPath(const platform::FileSystem& system, const std::filesystem::path& source,
+              const std::filesystem::path& destination, FileOpFlags flags, InstallLogger* logger,
+              const FolderStaging& stagingFolder = {});
 
 // What a run stopped while it put a folder copy in place left of it in
 // stagingFolder: with destination missing (in between the two renames where
 // the system cannot exchange), the new folder, whole once the old one is set
 // aside, takes its place, or else the old one goes back; every leftover is
 // removed. Says what it does, and nothing when nothing was left.
-void FinishInterruptedFolderCopy(const std::filesystem::path& destination,
+void FinishInterruptedFolderCopy(const platform::FileSystem& system, const std::filesystem::path& destination,
                                  const std::filesystem::path& stagingFolder, InstallLogger* logger);
 
 // Raises InstallError "<action>: "<path>" is a link" for the first existing
 // entry below root, along relative, that is a link. root itself may be one: it
 // is the folder the user chose.
-void RequireNoLinkBelow(const std::filesystem::path& root, const std::filesystem::path& relative,
-                        const char* action);
+void RequireNoLinkBelow(const platform::FileSystem& system, const std::filesystem::path& root,
+                        const std::filesystem::path& relative, const char* action);
 
-// A fixed table of rows, built once at start and never changed.
+// A fixed table of rows, known when the program is compiled.
 template <std::size_t Rows> using FileTable = std::array<FileTableEntry, Rows>;
 
-void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
-                   const FileTableEntry* rows, std::size_t rowCount, FileOpFlags flags, InstallLogger* logger,
-                   const FolderStaging& stagingFolder = {});
+void CopyFileTable(const platform::FileSystem& system, const std::filesystem::path& sourceRoot,
+                   const std::filesystem::path& destinationRoot, const FileTableEntry* rows, std::size_t rowCount,
+                   FileOpFlags flags, InstallLogger* logger, const FolderStaging& stagingFolder = {});
 
 // Copies each row's path from below sourceRoot to below destinationRoot, with the
 // row's flags added to flags; the first exception ends the table. A link among a
 // row's folders below destinationRoot stops it before anything is written.
 // stagingFolder as CopyPath takes it.
 template <std::size_t Rows>
-void CopyFileTable(const std::filesystem::path& sourceRoot, const std::filesystem::path& destinationRoot,
-                   const FileTable<Rows>& table, FileOpFlags flags, InstallLogger* logger,
-                   const FolderStaging& stagingFolder = {})
+void CopyFileTable(const platform::FileSystem& system, const std::filesystem::path& sourceRoot,
+                   const std::filesystem::path& destinationRoot, const FileTable<Rows>& table, FileOpFlags flags,
+                   InstallLogger* logger, const FolderStaging& stagingFolder = {})
 {
-    CopyFileTable(sourceRoot, destinationRoot, table.data(), table.size(), flags, logger, stagingFolder);
+    CopyFileTable(system, sourceRoot, destinationRoot, table.data(), table.size(), flags, logger, stagingFolder);
 }

@@ -53,11 +53,11 @@ std::optional<fs::path> PathFromRegistryText(const std::u16string& text)
 }
 
 // A drive that is present but not ready cannot be read; it holds no game.
-bool IsReadableGameDirectory(const fs::path& directory)
+bool IsReadableGameDirectory(const platform::FileSystem& system, const fs::path& directory)
 {
     try
     {
-        return IsValidGameDirectory(directory);
+        return IsValidGameDirectory(system, directory);
     }
     catch (const fs::filesystem_error&)
     {
@@ -69,8 +69,9 @@ bool IsReadableGameDirectory(const fs::path& directory)
 // empty path, as it was stored; text that names no folder here is not found.
 std::optional<fs::path> RegistryValueDirectory(const platform::Platform& system, platform::RegistryView view)
 {
-    const auto data = system.QueryMachineRegistryValue(GameRegistryKey, GameRegistryValueName,
-                                                       RegistryValueBufferBytes, view);
+    const auto data = system.QueryMachineRegistryValue(std::wstring(GameRegistryKey),
+                                                       std::wstring(GameRegistryValueName), RegistryValueBufferBytes,
+                                                       view);
     if (!data)
         return std::nullopt;
     const auto stored = PathFromRegistryText(RegistryBufferText(*data));
@@ -84,9 +85,9 @@ std::optional<fs::path> RegistryValueDirectory(const platform::Platform& system,
 
 // A candidate that has to prove itself: a relative path (an empty one among
 // them) would be looked up in the working directory, which is the payload's.
-std::optional<fs::path> IfItHoldsTheGame(std::optional<fs::path> directory)
+std::optional<fs::path> IfItHoldsTheGame(const platform::FileSystem& system, std::optional<fs::path> directory)
 {
-    if (directory && directory->is_absolute() && IsReadableGameDirectory(*directory))
+    if (directory && directory->is_absolute() && IsReadableGameDirectory(system, *directory))
         return directory;
     return std::nullopt;
 }
@@ -96,87 +97,47 @@ std::wstring LanguagePart(const std::wstring& localeName)
     return localeName.substr(0, localeName.find(L'-'));
 }
 
-// The documents folder, once the platform has named it, and which platform
-// did: the folder of another one is no answer.
-struct DocumentsFolderCache
-{
-    std::uint64_t platformGeneration = 0;
-    fs::path folder;
-};
-
-fs::path& CachedDocumentsFolder()
-{
-    static DocumentsFolderCache cache;
-    if (cache.platformGeneration != platform::PlatformGeneration())
-        cache = {platform::PlatformGeneration(), fs::path()};
-    return cache.folder;
-}
 } // namespace
 
-const fs::path GameBinSubdirectory = PathFromUtf8(NativeSeparators("Game\\Bin\\"));
-const fs::path GameExecutableName = "TS4_x64.exe";
-
-const std::array<std::string, 4> GameDirectoryCandidates = {
-    NativeSeparators("Program Files\\EA Games\\The Sims 4\\"),
-    NativeSeparators("Program Files (x86)\\Steam\\steamapps\\common\\The Sims 4\\"),
-    NativeSeparators("Games\\The Sims 4\\"),
-    NativeSeparators("Program Files (x86)\\Origin Games\\The Sims 4\\"),
-};
-
-const std::wstring GameRegistryKey = L"SOFTWARE\\Maxis\\The Sims 4";
-const std::wstring GameRegistryValueName = L"Install Dir";
-
-const fs::path PublisherFolderName = "Electronic Arts";
-const std::string DefaultGameFolderName = "The Sims 4";
-
-const std::array<LocalizedGameFolder, 4> LocalizedGameFolders = {{
-    {"Los Sims 4", L"es", L"Spanish", ""},
-    {"Les Sims 4", L"fr", L"French", "Les\u00A0Sims\u00A04"},
-    {"Die Sims 4", L"de", L"German", ""},
-    {"De Sims 4", L"nl", L"Dutch", ""},
-}};
-
-std::optional<fs::path> FindGameDirectory()
+std::optional<fs::path> FindGameDirectory(const platform::Platform& system)
 {
-    if (auto fromRegistry = FindGameDirectoryInRegistry())
+    if (auto fromRegistry = FindGameDirectoryInRegistry(system))
         return fromRegistry;
-    if (auto from32BitView = FindGameDirectoryIn32BitRegistryView())
+    if (auto from32BitView = FindGameDirectoryIn32BitRegistryView(system))
         return from32BitView;
-    if (auto fromSteam = FindGameDirectoryInSteamLibraries())
+    if (auto fromSteam = FindGameDirectoryInSteamLibraries(system))
         return fromSteam;
-    return FindGameDirectoryOnDrives();
+    return FindGameDirectoryOnDrives(system);
 }
 
-std::optional<fs::path> FindGameDirectoryInRegistry()
+std::optional<fs::path> FindGameDirectoryInRegistry(const platform::Platform& system)
 {
-    return RegistryValueDirectory(platform::CurrentPlatform(), platform::RegistryView::Native);
+    return RegistryValueDirectory(system, platform::RegistryView::Native);
 }
 
-std::optional<fs::path> FindGameDirectoryIn32BitRegistryView()
+std::optional<fs::path> FindGameDirectoryIn32BitRegistryView(const platform::Platform& system)
 {
-    return IfItHoldsTheGame(RegistryValueDirectory(platform::CurrentPlatform(), platform::RegistryView::Wow32));
+    return IfItHoldsTheGame(system, RegistryValueDirectory(system, platform::RegistryView::Wow32));
 }
 
 std::optional<fs::path> RegisteredGameDirectory(const platform::Platform& system)
 {
     for (const auto view : {platform::RegistryView::Native, platform::RegistryView::Wow32})
-        if (auto directory = IfItHoldsTheGame(RegistryValueDirectory(system, view)))
+        if (auto directory = IfItHoldsTheGame(system, RegistryValueDirectory(system, view)))
             return directory;
     return std::nullopt;
 }
 
-std::optional<fs::path> FindGameDirectoryInSteamLibraries()
+std::optional<fs::path> FindGameDirectoryInSteamLibraries(const platform::Platform& system)
 {
-    const auto& system = platform::CurrentPlatform();
     for (const auto& found : FindSteamAppFolders(system, system.SteamFolders(), GameSteamAppId))
-        if (auto directory = IfItHoldsTheGame(found.folder))
+        if (auto directory = IfItHoldsTheGame(system, found.folder))
             return directory;
     return std::nullopt;
 }
 
-std::optional<fs::path> FindGameDirectoryOnDrives()
+std::optional<fs::path> FindGameDirectoryOnDrives(const platform::Platform& system)
 {
-    const auto& system = platform::CurrentPlatform();
     const std::uint32_t drives = system.LogicalDriveMask();
     for (int drive = 2; drive < 32; ++drive) // A: and B: are floppy drives
     {
@@ -185,38 +146,34 @@ std::optional<fs::path> FindGameDirectoryOnDrives()
         const std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
         for (const auto& candidate : GameDirectoryCandidates)
         {
-            const fs::path directory = system.HostPath(PathFromUtf8(root + candidate));
-            if (IsReadableGameDirectory(directory))
+            const fs::path directory = system.HostPath(PathFromUtf8(root + NativeSeparators(std::string(candidate))));
+            if (IsReadableGameDirectory(system, directory))
                 return directory;
         }
     }
     return std::nullopt;
 }
 
-bool IsValidGameDirectory(const fs::path& directory)
+bool IsValidGameDirectory(const platform::FileSystem& system, const fs::path& directory)
 {
-    return platform::CurrentPlatform().Exists(directory / GameBinSubdirectory / GameExecutableName);
+    return system.Exists(directory / GameBinSubdirectory / GameExecutableName);
 }
 
-bool IsValidDocumentsDirectory(const fs::path& directory)
+bool IsValidDocumentsDirectory(const platform::FileSystem& system, const fs::path& directory)
 {
-    // The game's own files there; read here, not copied into a table of this
-    // file, whose initialisation could come before theirs.
-    const platform::Platform& system = platform::CurrentPlatform();
     return system.Exists(directory / ModsFolderName) && system.Exists(directory / OptionsFileName);
 }
 
-fs::path GetSystemDirectoryPath()
+fs::path GetSystemDirectoryPath(const platform::Platform& system)
 {
-    const auto directory = platform::CurrentPlatform().SystemDirectory();
+    const auto directory = system.SystemDirectory();
     if (!directory)
         throw InstallError("Unable to get the system DLL directory");
     return *directory;
 }
 
-std::optional<ElevatedUsers> ElevatedForAnotherUser()
+std::optional<ElevatedUsers> ElevatedForAnotherUser(const platform::Platform& system)
 {
-    const platform::Platform& system = platform::CurrentPlatform();
     const auto process = system.ProcessUser();
     const auto desktop = system.DesktopUser();
     if (!process || !desktop || process->sid == desktop->sid)
@@ -227,21 +184,16 @@ std::optional<ElevatedUsers> ElevatedForAnotherUser()
 // The game's documents are the player's: when an administrator's account
 // runs the installer on the player's desktop, the player's documents folder
 // is asked for; where the system cannot name it, the process's own is taken.
-const fs::path& GetUserDocumentsDirectory()
+fs::path GetUserDocumentsDirectory(const platform::Platform& system)
 {
-    fs::path& cached = CachedDocumentsFolder();
-    if (!cached.empty())
-        return cached;
-    const platform::Platform& system = platform::CurrentPlatform();
     std::optional<fs::path> folder;
-    if (ElevatedForAnotherUser())
+    if (ElevatedForAnotherUser(system))
         folder = system.DesktopUserDocumentsFolder();
     if (!folder)
         folder = system.DocumentsFolder();
     if (!folder)
         throw InstallError("Unable to determine current user's documents directory");
-    cached = *folder;
-    return cached;
+    return *folder;
 }
 
 std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName)
@@ -254,42 +206,42 @@ std::vector<std::string> GameFolderNamesForLocale(const std::wstring& localeName
     // folder, as many play it in another language than their system's.
     std::vector<std::string> names;
     const auto add = [&](const LocalizedGameFolder& row) {
-        for (const std::string& name : {row.gameSpelling, row.folderName})
+        for (const std::string_view name : {row.gameSpelling, row.folderName})
             if (!name.empty())
-                names.push_back(name);
+                names.emplace_back(name);
     };
     const auto row = std::find_if(LocalizedGameFolders.begin(), LocalizedGameFolders.end(), matches);
     if (row != LocalizedGameFolders.end())
         add(*row);
     else
-        names.push_back(DefaultGameFolderName);
+        names.emplace_back(DefaultGameFolderName);
     for (auto other = LocalizedGameFolders.begin(); other != LocalizedGameFolders.end(); ++other)
         if (other != row)
             add(*other);
     if (row != LocalizedGameFolders.end())
-        names.push_back(DefaultGameFolderName);
+        names.emplace_back(DefaultGameFolderName);
     return names;
 }
 
-std::vector<fs::path> ValidDocumentsDirectories()
+std::vector<fs::path> ValidDocumentsDirectories(const platform::Platform& system)
 {
-    const auto localeName = platform::CurrentPlatform().SystemDefaultLocaleName();
+    const auto localeName = system.SystemDefaultLocaleName();
     if (!localeName)
         throw std::runtime_error("Unable to get system locale?!");
-    const fs::path publisherFolder = GetUserDocumentsDirectory() / PublisherFolderName;
+    const fs::path publisherFolder = GetUserDocumentsDirectory(system) / PublisherFolderName;
     std::vector<fs::path> valid;
     for (const auto& folderName : GameFolderNamesForLocale(*localeName))
     {
         fs::path candidate = publisherFolder / PathFromUtf8(folderName);
-        if (IsValidDocumentsDirectory(candidate))
+        if (IsValidDocumentsDirectory(system, candidate))
             valid.push_back(std::move(candidate));
     }
     return valid;
 }
 
-std::optional<fs::path> FindDocumentsDirectory()
+std::optional<fs::path> FindDocumentsDirectory(const platform::Platform& system)
 {
-    auto valid = ValidDocumentsDirectories();
+    auto valid = ValidDocumentsDirectories(system);
     if (valid.empty())
         return std::nullopt;
     return std::move(valid.front());

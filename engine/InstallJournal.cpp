@@ -19,20 +19,15 @@ namespace engine
 {
 namespace
 {
-const fs::path UndoFolderName = "KLEM.klem-undo";
+constexpr std::string_view UndoFolderName = "KLEM.klem-undo";
 // Where a folder put back first moves the folder the run made, so that a
 // process stopped in between leaves the old one under its undo name or in
 // its place.
 const char* const ReplacedSuffix = ".klem-replaced";
 
-const platform::Platform& System()
+bool Present(const platform::FileSystem& system, const fs::path& path)
 {
-    return platform::CurrentPlatform();
-}
-
-bool Present(const fs::path& path)
-{
-    return System().KindOf(path) != platform::EntryKind::Missing;
+    return system.KindOf(path) != platform::EntryKind::Missing;
 }
 
 // A piece of the journal: where it is, where its old version waits, and
@@ -58,52 +53,52 @@ std::optional<Piece> PieceNamed(const std::string& piece, const fs::path& gameBi
             return Piece{gameBin / PathFromUtf8(piece), gameBin / UndoFolderName / PathFromUtf8(piece), false};
     if (piece == PieceText(ModDocumentsFolderName))
         return Piece{documents / ModDocumentsFolderName, documents / UndoFolderName / ModDocumentsFolderName, true};
-    if (piece == PieceText(ModsFolderName / ModFolderName))
+    if (piece == PieceText(fs::path(ModsFolderName) / ModFolderName))
         return Piece{documents / ModsFolderName / ModFolderName, documents / UndoFolderName / ModFolderName, true};
     return std::nullopt;
 }
 
 // The files of a folder that holds nothing else, copied to be put back.
-void CopyFilesQuietly(const fs::path& from, const fs::path& to)
+void CopyFilesQuietly(const platform::FileSystem& system, const fs::path& from, const fs::path& to)
 {
-    System().CreateFolders(to);
-    for (const auto& child : System().FolderListing(from))
-        ReplaceWithCopy(from / child.name, to / child.name, Replacing::Nothing);
+    system.CreateFolders(to);
+    for (const auto& child : system.FolderListing(from))
+        ReplaceWithCopy(system, from / child.name, to / child.name, Replacing::Nothing);
 }
 
-void PutBackFolder(const Piece& piece)
+void PutBackFolder(const platform::FileSystem& system, const Piece& piece)
 {
     const fs::path replaced = PathFromUtf8(PathToUtf8(piece.saved) + ReplacedSuffix);
     // What the run made there holds no link (the payload has none, and only
     // a folder of files is saved), so it is removed whole.
-    if (System().KindOf(piece.target) == platform::EntryKind::Directory)
+    if (system.KindOf(piece.target) == platform::EntryKind::Directory)
     {
-        if (Present(replaced))
-            RemovePathQuietly(replaced);
-        System().RenameToFreeName(piece.target, replaced);
+        if (Present(system, replaced))
+            RemovePathQuietly(system, replaced);
+        system.RenameToFreeName(piece.target, replaced);
     }
-    else if (Present(piece.target))
-        RemovePathQuietly(piece.target);
-    System().RenameToFreeName(piece.saved, piece.target);
-    RemovePathQuietly(replaced);
+    else if (Present(system, piece.target))
+        RemovePathQuietly(system, piece.target);
+    system.RenameToFreeName(piece.saved, piece.target);
+    RemovePathQuietly(system, replaced);
 }
 
 // One step put back; nothing to do when it changed nothing yet, or was put
 // back already.
-void PutBackStep(const JournalStep& step, const Piece& piece, InstallLogger* logger)
+void PutBackStep(const platform::FileSystem& system, const JournalStep& step, const Piece& piece, InstallLogger* logger)
 {
-    if (Present(piece.saved))
+    if (Present(system, piece.saved))
     {
         logger->Info("Putting back ", Quote(piece.target), " as it was before the installation");
         if (piece.folder)
-            PutBackFolder(piece);
+            PutBackFolder(system, piece);
         else
-            System().RenameOver(piece.saved, piece.target, true);
+            system.RenameOver(piece.saved, piece.target, true);
     }
-    else if (!step.hadOld && Present(piece.target))
+    else if (!step.hadOld && Present(system, piece.target))
     {
         logger->Info("Removing ", Quote(piece.target), ", which the installation put there");
-        RemovePathQuietly(piece.target);
+        RemovePathQuietly(system, piece.target);
     }
 }
 
@@ -113,14 +108,15 @@ bool SameKept(const KeptFile& one, const KeptFile& other)
 }
 } // namespace
 
-InstallJournal::InstallJournal(InstallRecordFile& record, fs::path gameBin, fs::path documents, FileOpFlags simulate)
-    : m_record(record), m_gameBin(std::move(gameBin)), m_documents(std::move(documents)),
+InstallJournal::InstallJournal(const platform::FileSystem& system, InstallRecordFile& record, fs::path gameBin,
+                               fs::path documents, FileOpFlags simulate)
+    : m_system(system), m_record(record), m_gameBin(std::move(gameBin)), m_documents(std::move(documents)),
       m_open(!HasFlag(simulate, FileOpFlags::Simulate))
 {
     if (!m_open)
         return;
     // The record beside the game's executable is the first thing written.
-    System().CreateFolders(m_gameBin);
+    m_system.CreateFolders(m_gameBin);
     m_record.OpenJournal(PathToUtf8(m_documents));
 }
 
@@ -137,19 +133,20 @@ void InstallJournal::SaveGameBinFiles()
     };
     std::vector<Found> found;
     for (const fs::path& file : {ModDllName, ModSymbolsName})
-        found.push_back({file, System().KindOf(m_gameBin / file)});
+        found.push_back({file, m_system.KindOf(m_gameBin / file)});
     std::vector<JournalStep> steps;
     for (const auto& [file, kind] : found)
         if (kind == platform::EntryKind::File)
-            steps.push_back({PathToUtf8(FirstFreeNameFor(BackupPathFor(m_gameBin / file)).filename()), false});
+            steps.push_back(
+                {PathToUtf8(FirstFreeNameFor(m_system, BackupPathFor(m_gameBin / file)).filename()), false});
     for (const auto& [file, kind] : found)
         steps.push_back({PieceText(file), kind != platform::EntryKind::Missing});
     m_record.JournalSteps(steps);
     for (const auto& [file, kind] : found)
         if (kind == platform::EntryKind::File)
         {
-            System().CreateFolders(m_gameBin / UndoFolderName);
-            ReplaceWithCopy(m_gameBin / file, m_gameBin / UndoFolderName / file);
+            m_system.CreateFolders(m_gameBin / UndoFolderName);
+            ReplaceWithCopy(m_system, m_gameBin / file, m_gameBin / UndoFolderName / file);
         }
 }
 
@@ -158,7 +155,7 @@ void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPl
     if (!m_open)
         return;
     const fs::path folder = m_documents / ModDocumentsFolderName;
-    const auto kind = System().KindOf(folder);
+    const auto kind = m_system.KindOf(folder);
     m_record.JournalSteps({{PieceText(ModDocumentsFolderName), kind != platform::EntryKind::Missing}});
     m_record.AddDocumentFiles(filesPlaced);
     if (kind != platform::EntryKind::Directory)
@@ -167,18 +164,18 @@ void InstallJournal::SaveDocumentsFolder(const std::vector<std::string>& filesPl
     // a link that the system lists as a folder (Wine does), and a copy or a
     // removal would go through it. Such a folder is left as the
     // installation makes it.
-    for (const auto& child : System().FolderListing(folder))
+    for (const auto& child : m_system.FolderListing(folder))
         if (child.kind != platform::EntryKind::File)
             return;
     // Copied whole under a name of its own first: a copy stopped half-way is
     // never put back.
     const fs::path saved = m_documents / UndoFolderName / ModDocumentsFolderName;
     const fs::path building = PathFromUtf8(PathToUtf8(saved) + ".klem-new");
-    System().CreateFolders(m_documents / UndoFolderName);
-    if (Present(building))
-        RemovePathQuietly(building);
-    CopyFilesQuietly(folder, building);
-    System().RenameToFreeName(building, saved);
+    m_system.CreateFolders(m_documents / UndoFolderName);
+    if (Present(m_system, building))
+        RemovePathQuietly(m_system, building);
+    CopyFilesQuietly(m_system, folder, building);
+    m_system.RenameToFreeName(building, saved);
 }
 
 FolderStaging InstallJournal::SaveModFolder()
@@ -186,8 +183,8 @@ FolderStaging InstallJournal::SaveModFolder()
     if (!m_open)
         return FolderStagingIn(m_documents);
     const fs::path folder = m_documents / ModsFolderName / ModFolderName;
-    m_record.JournalSteps({{PieceText(ModsFolderName / ModFolderName), Present(folder)}});
-    System().CreateFolders(m_documents / UndoFolderName);
+    m_record.JournalSteps({{PieceText(fs::path(ModsFolderName) / ModFolderName), Present(m_system, folder)}});
+    m_system.CreateFolders(m_documents / UndoFolderName);
     return {FolderStagingIn(m_documents), m_documents / UndoFolderName / ModFolderName};
 }
 
@@ -196,16 +193,16 @@ void InstallJournal::Complete()
     if (!m_open)
         return;
     m_record.CloseJournal();
-    RemoveLeftUndoFolders(m_gameBin, m_documents);
+    RemoveLeftUndoFolders(m_system, m_gameBin, m_documents);
 }
 
-void FinishStoppedInstallation(InstallRecordFile& record, const fs::path& gameBin, const fs::path& documents,
-                               FileOpFlags simulate, InstallLogger* logger)
+void FinishStoppedInstallation(const platform::Platform& system, InstallRecordFile& record, const fs::path& gameBin,
+                               const fs::path& documents, FileOpFlags simulate, InstallLogger* logger)
 {
     if (!record.Contents().journal)
     {
         if (!HasFlag(simulate, FileOpFlags::Simulate))
-            RemoveLeftUndoFolders(gameBin, documents);
+            RemoveLeftUndoFolders(system, gameBin, documents);
         return;
     }
     logger->Info("Putting back an installation that stopped before it completed...");
@@ -214,19 +211,19 @@ void FinishStoppedInstallation(InstallRecordFile& record, const fs::path& gameBi
         logger->Simulation("Simulate: Put back what the stopped installation changed");
         return;
     }
-    if (!PutBackInstallation(record, gameBin, documents, logger))
+    if (!PutBackInstallation(system, record, gameBin, documents, logger))
         throw InstallError("Unable to go on: the installation that stopped could not be put back");
 }
 
-void RemoveLeftUndoFolders(const fs::path& gameBin, const fs::path& documents)
+void RemoveLeftUndoFolders(const platform::FileSystem& system, const fs::path& gameBin, const fs::path& documents)
 {
     for (const fs::path& undo : {gameBin / UndoFolderName, documents / UndoFolderName})
-        if (Present(undo))
-            RemovePathQuietly(undo);
+        if (Present(system, undo))
+            RemovePathQuietly(system, undo);
 }
 
-bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, const fs::path& documents,
-                         InstallLogger* logger)
+bool PutBackInstallation(const platform::Platform& system, InstallRecordFile& record, const fs::path& gameBin,
+                         const fs::path& documents, InstallLogger* logger)
 {
     const RunJournal journal = *record.Contents().journal;
     bool whole = true;
@@ -248,7 +245,7 @@ bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, con
     // or cleared first, as the next copy would.
     if (sameDocuments)
         for (const fs::path& folder : {documents / ModsFolderName / ModFolderName, documents / ModDocumentsFolderName})
-            FinishInterruptedFolderCopy(folder, FolderStagingIn(documents), logger);
+            FinishInterruptedFolderCopy(system, folder, FolderStagingIn(documents), logger);
 
     for (auto step = journal.steps.rbegin(); step != journal.steps.rend(); ++step)
     {
@@ -266,13 +263,14 @@ bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, con
         }
         try
         {
-            PutBackStep(*step, *piece, logger);
+            PutBackStep(system, *step, *piece, logger);
         }
         catch (const std::exception& failure)
         {
-            unable(piece->target, std::string(failure.what()) +
-                                      (Present(piece->saved) ? "; what was there before is kept in " + Quote(piece->saved)
-                                                             : "; it is left as the installation made it"));
+            unable(piece->target,
+                   std::string(failure.what()) + (Present(system, piece->saved)
+                                                      ? "; what was there before is kept in " + Quote(piece->saved)
+                                                      : "; it is left as the installation made it"));
         }
     }
 
@@ -289,7 +287,7 @@ bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, con
     }
     try
     {
-        GiveBackKeptByRun(gameBin, keptByRun, logger);
+        GiveBackKeptByRun(system, gameBin, keptByRun, logger);
     }
     catch (const std::exception& failure)
     {
@@ -300,7 +298,7 @@ bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, con
     const auto changes = record.Contents().wineOverrides;
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
         if (!(before && before->WineChange(change->valueName)) &&
-            !RestoreLoadOrder(*change, FileOpFlags::None, logger))
+            !RestoreLoadOrder(system, *change, FileOpFlags::None, logger))
             whole = false;
 
     if (!whole)
@@ -310,7 +308,7 @@ bool PutBackInstallation(InstallRecordFile& record, const fs::path& gameBin, con
         return false;
     }
     record.PutBackAsBefore(before);
-    RemoveLeftUndoFolders(gameBin, documents);
+    RemoveLeftUndoFolders(system, gameBin, documents);
     logger->Info("Everything this installation changed has been put back.");
     return true;
 }

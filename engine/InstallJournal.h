@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileOperations.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 
@@ -26,8 +27,8 @@ class InstallJournal
 public:
     // Opens the journal in record; a simulation changes nothing, so it opens
     // none and every step below does nothing.
-    InstallJournal(InstallRecordFile& record, std::filesystem::path gameBin, std::filesystem::path documents,
-                   FileOpFlags simulate);
+    InstallJournal(const platform::FileSystem& system, InstallRecordFile& record, std::filesystem::path gameBin,
+                   std::filesystem::path documents, FileOpFlags simulate);
 
     // Before the payload's DLL and symbols go into the game's folder: the
     // files there now are copied to the undo folder.
@@ -45,6 +46,7 @@ public:
     void Complete();
 
 private:
+    const platform::FileSystem& m_system;
     InstallRecordFile& m_record;
     const std::filesystem::path m_gameBin, m_documents;
     const bool m_open;
@@ -56,8 +58,9 @@ private:
 // everything was put back and the journal is closed; false when a step could
 // not be (each said in an error line naming what is left where and why): the
 // journal stays open for the next run to finish.
-bool PutBackInstallation(InstallRecordFile& record, const std::filesystem::path& gameBin,
-                         const std::filesystem::path& documents, InstallLogger* logger);
+bool PutBackInstallation(const platform::Platform& system, InstallRecordFile& record,
+                         const std::filesystem::path& gameBin, const std::filesystem::path& documents,
+                         InstallLogger* logger);
 
 // At the start of a run, before it changes anything: a journal in record is
 // that of an installation that stopped before it completed, and what it
@@ -65,12 +68,13 @@ bool PutBackInstallation(InstallRecordFile& record, const std::filesystem::path&
 // InstallError when that cannot be done whole. Without a journal, the undo
 // folders a completed run may have left are removed. A simulation says what
 // it would put back and changes nothing.
-void FinishStoppedInstallation(InstallRecordFile& record, const std::filesystem::path& gameBin,
-                               const std::filesystem::path& documents, FileOpFlags simulate,
-                               InstallLogger* logger);
+void FinishStoppedInstallation(const platform::Platform& system, InstallRecordFile& record,
+                               const std::filesystem::path& gameBin, const std::filesystem::path& documents,
+                               FileOpFlags simulate, InstallLogger* logger);
 
 // What a completed run may leave when it stops between closing its journal
 // and removing its undo folders: removed, saying nothing.
-void RemoveLeftUndoFolders(const std::filesystem::path& gameBin, const std::filesystem::path& documents);
+void RemoveLeftUndoFolders(const platform::FileSystem& system, const std::filesystem::path& gameBin,
+                           const std::filesystem::path& documents);
 
 } // namespace engine

@@ -34,66 +34,69 @@ struct InstallRun
     std::optional<engine::InstallJournal> journal;
 };
 
-void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                    DirectoryValidity& validity, InstallRun& run, RunControl& control, InstallLogger* logger)
+void InstallPayload(const platform::Platform& system, const RunRequest& request, DirectoryValidity& validity,
+                    InstallRun& run, RunControl& control, InstallLogger* logger)
 {
+    const fs::path& gameDirectory = request.gameDirectory;
+    const fs::path& documentsDirectory = request.documentsDirectory;
+    const fs::path& payloadDirectory = request.payloadDirectory;
     LogEngineBuildDate(logger);
-    CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
-    const FileOpFlags simulate = SimulateBitOf(flags);
+    CheckDirectories(system, gameDirectory, documentsDirectory, validity, logger);
+    const FileOpFlags simulate = SimulateBitOf(request.flags);
 
     logger->LogInfo("Testing KLEM DLL...");
-    if (!TestLoadLibrary(logger, PayloadDirectory() / ModDllName))
+    if (!TestLoadLibrary(system, logger, payloadDirectory / ModDllName))
         throw InstallError("Unable to load the KLEM DLL");
-    PayloadFiles payload = CheckPayload(PayloadDirectory());
+    PayloadFiles payload = CheckPayload(system, payloadDirectory);
     // Each file copied is a unit of the work, and so are the load order, the
     // companion's settings and the options edit.
     control.SetWork(payload.gameBinFileCount + payload.documentFiles.size() + payload.modFolderFileCount + 3);
     std::vector<std::string>& documentFiles = payload.documentFiles;
     StopPointOf(control);
-    documentFiles.push_back((ModDocumentsFolderName / CompanionSettingsFileName).generic_u8string());
+    documentFiles.push_back((fs::path(ModDocumentsFolderName) / CompanionSettingsFileName).generic_u8string());
 
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
-    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, InstallAction);
-    auto& record = run.record.emplace(gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
-    FinishStoppedInstallation(record, gameBin, documentsDirectory, simulate, logger);
-    auto& journal = run.journal.emplace(record, gameBin, documentsDirectory, simulate);
+    RequireNoLinkBelow(system, gameDirectory, GameBinSubdirectory, InstallAction);
+    auto& record = run.record.emplace(system, gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
+    FinishStoppedInstallation(system, record, gameBin, documentsDirectory, simulate, logger);
+    auto& journal = run.journal.emplace(system, record, gameBin, documentsDirectory, simulate);
     journal.SaveGameBinFiles();
-    KeepPlayersFiles(PayloadDirectory(), gameBin, record, simulate, logger);
-    CopyFileTable(PayloadDirectory(), gameBin, GameBinFiles, simulate, logger);
-    UnblockFile(gameBin / ModDllName, simulate, logger);
+    KeepPlayersFiles(system, payloadDirectory, gameBin, record, simulate, logger);
+    CopyFileTable(system, payloadDirectory, gameBin, GameBinFiles, simulate, logger);
+    UnblockFile(system, gameBin / ModDllName, simulate, logger);
     control.AddDone(payload.gameBinFileCount);
-    SetModLoadOrderRecorded(record, simulate, logger);
+    SetModLoadOrderRecorded(system, record, simulate, logger);
     control.AddDone(1);
-    WarnAboutLaunchOptions(gameDirectory, logger);
+    WarnAboutLaunchOptions(system, gameDirectory, logger);
     StopPointOf(control);
 
     logger->LogInfo("Installing KLEM documents files...");
     journal.SaveDocumentsFolder(documentFiles);
-    CopyFileTable(PayloadDirectory(), documentsDirectory, DocumentsFiles, simulate, logger,
+    CopyFileTable(system, payloadDirectory, documentsDirectory, DocumentsFiles, simulate, logger,
                   FolderStagingIn(documentsDirectory));
-    WriteCompanionSettings(documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
+    WriteCompanionSettings(system, documentsDirectory / ModDocumentsFolderName, gameDirectory, simulate, logger);
     control.AddDone(documentFiles.size());
     StopPointOf(control);
 
     logger->LogInfo("Installing Sims 4 mod files...");
-    RequireNoLinkBelow(documentsDirectory, ModsFolderName, InstallAction);
+    RequireNoLinkBelow(system, documentsDirectory, ModsFolderName, InstallAction);
     // The longest step: it counts its files as it goes, and stops between
     // them when asked.
     FolderStaging modFolder = journal.SaveModFolder();
     modFolder.control = &control;
     const std::uint64_t doneBefore = control.Done();
-    CopyFileTable(PayloadDirectory(), documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
+    CopyFileTable(system, payloadDirectory, documentsDirectory / ModsFolderName, ModFolderEntry, simulate, logger,
                   modFolder);
     // A copy made in place (a simulation's) counts no file.
     if (const std::uint64_t counted = doneBefore + payload.modFolderFileCount; control.Done() < counted)
         control.AddDone(counted - control.Done());
     StopPointOf(control);
 
-    if (HasFlag(flags, InstallFlags::ModifyConfiguration))
+    if (HasFlag(request.flags, InstallFlags::ModifyConfiguration))
     {
         logger->LogInfo("Modifying Sims 4 Options.ini file...");
-        ModifyGameOptions(documentsDirectory / OptionsFileName, simulate, logger);
+        ModifyGameOptions(system, documentsDirectory / OptionsFileName, simulate, logger);
     }
     control.AddDone(1);
     journal.Complete();
@@ -101,14 +104,15 @@ void InstallPayload(const fs::path& gameDirectory, const fs::path& documentsDire
 }
 
 // After the failure is said: everything the run changed goes back.
-void PutBack(InstallRun& run, const fs::path& gameDirectory, const fs::path& documentsDirectory,
-             InstallLogger* logger)
+void PutBack(const platform::Platform& system, InstallRun& run, const fs::path& gameDirectory,
+             const fs::path& documentsDirectory, InstallLogger* logger)
 {
     if (!run.journal || !run.record || !run.record->Contents().journal)
         return; // nothing changed yet, or a simulation
     try
     {
-        engine::PutBackInstallation(*run.record, gameDirectory / GameBinSubdirectory, documentsDirectory, logger);
+        engine::PutBackInstallation(system, *run.record, gameDirectory / GameBinSubdirectory, documentsDirectory,
+                                    logger);
     }
     catch (const std::exception& failure)
     {
@@ -117,20 +121,21 @@ void PutBack(InstallRun& run, const fs::path& gameDirectory, const fs::path& doc
 }
 } // namespace
 
-bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                InstallLogger* logger)
+bool InstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log)
 {
     RunControl control;
-    return InstallMod(gameDirectory, documentsDirectory, flags, logger, control);
+    return InstallMod(system, request, log, control);
 }
 
-bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                InstallLogger* logger, RunControl& control)
+bool InstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log, RunControl& control)
 {
+    InstallLogger* const logger = &log;
+    const fs::path& gameDirectory = request.gameDirectory;
+    const fs::path& documentsDirectory = request.documentsDirectory;
     logger->Info("Sims 4 Install Dir: ", PathToUtf8(gameDirectory));
     logger->Info("Sims 4 Documents Dir: ", PathToUtf8(documentsDirectory));
     logger->Info("KLEM Documents Dir: ", PathToUtf8(documentsDirectory / ModDocumentsFolderName));
-    LogElevatedUsers(logger);
+    LogElevatedUsers(system, logger);
 
     // Below these nothing is followed or named again after a check; putting
     // back after a failure works below them too.
@@ -140,18 +145,18 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     InstallRun run;
     try
     {
-        InstallPayload(gameDirectory, documentsDirectory, flags, validity, run, control, &noted);
+        InstallPayload(system, request, validity, run, control, &noted);
     }
     catch (const RunStopped&)
     {
         logger->LogWarning("The installation was stopped before it completed, as asked.");
-        PutBack(run, gameDirectory, documentsDirectory, logger);
+        PutBack(system, run, gameDirectory, documentsDirectory, logger);
         return false;
     }
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Installer failed!: ", failure, validity, logger);
-        PutBack(run, gameDirectory, documentsDirectory, logger);
+        PutBack(system, run, gameDirectory, documentsDirectory, logger);
         return false;
     }
     // An error that did not stop the installation (Wine's load order not set)
@@ -159,7 +164,7 @@ bool InstallMod(const fs::path& gameDirectory, const fs::path& documentsDirector
     logger->LogInfo(noted.LoggedError()
                         ? "Installation complete, but with the errors above: the mod may not load until they are fixed."
                         : "Installation complete. Looks like everything worked ok.");
-    if (HasFlag(flags, InstallFlags::Simulate))
+    if (HasFlag(request.flags, InstallFlags::Simulate))
         logger->LogSimulation(
             "Simulate: This is the end of the simulated installation. Absolutely nothing was changed.");
     return true;

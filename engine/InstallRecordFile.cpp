@@ -14,11 +14,6 @@ namespace engine
 {
 namespace
 {
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
-
 std::string WhyNotWhole(InstallRecordState state, const fs::path& file)
 {
     return "the install record " + Quote(file) +
@@ -26,9 +21,8 @@ std::string WhyNotWhole(InstallRecordState state, const fs::path& file)
 }
 } // namespace
 
-LoadedInstallRecord ReadInstallRecord(const fs::path& file)
+LoadedInstallRecord ReadInstallRecord(const platform::FileSystem& system, const fs::path& file)
 {
-    const platform::Platform& system = System();
     if (system.KindOf(file) == platform::EntryKind::Missing)
         return {InstallRecordState::Missing, {}};
     const auto text = system.ReadSmallFile(file, InstallRecordMaxBytes);
@@ -40,10 +34,11 @@ LoadedInstallRecord ReadInstallRecord(const fs::path& file)
     return {InstallRecordState::Whole, std::move(*record)};
 }
 
-InstallRecordFile::InstallRecordFile(const fs::path& gameBin, Use use, FileOpFlags simulate, InstallLogger* logger)
-    : m_file(gameBin / InstallRecordFileName), m_simulate(simulate), m_logger(logger)
+InstallRecordFile::InstallRecordFile(const platform::FileSystem& system, const fs::path& gameBin, Use use,
+                                     FileOpFlags simulate, InstallLogger* logger)
+    : m_system(system), m_file(gameBin / InstallRecordFileName), m_simulate(simulate), m_logger(logger)
 {
-    LoadedInstallRecord loaded = ReadInstallRecord(m_file);
+    LoadedInstallRecord loaded = ReadInstallRecord(m_system, m_file);
     m_found = loaded.state;
     m_onDisk = loaded.state == InstallRecordState::Whole;
     m_record = std::move(loaded.record);
@@ -66,12 +61,12 @@ std::optional<std::string> InstallRecordFile::Problem() const
 // goes on with a new one instead of failing half-way at its first write.
 void InstallRecordFile::SetAside(const std::string& why)
 {
-    const fs::path aside = FirstFreeNameFor(PathFromUtf8(PathToUtf8(m_file) + ".damaged"));
+    const fs::path aside = FirstFreeNameFor(m_system, PathFromUtf8(PathToUtf8(m_file) + ".damaged"));
     m_logger->Warning("Starting a new install record: ", why, "; it is kept as ", Quote(aside));
     if (HasFlag(m_simulate, FileOpFlags::Simulate))
         m_logger->LogSimulation("Simulate: std::filesystem::rename");
     else
-        System().RenameOver(m_file, aside, true);
+        m_system.RenameOver(m_file, aside, true);
 }
 
 bool InstallRecordFile::Keep(const KeptFile& kept)
@@ -186,14 +181,14 @@ void InstallRecordFile::Save(InstallRecord next)
     if (next.Empty())
     {
         if (m_onDisk)
-            RemovePath(m_file, m_simulate, m_logger);
+            RemovePath(m_system, m_file, m_simulate, m_logger);
         m_onDisk = simulate && m_onDisk;
     }
     else if (simulate)
         m_logger->Simulation("Simulate: Write install record ", Quote(m_file));
     else
     {
-        ReplaceWithContent(m_file, FormatInstallRecord(next));
+        ReplaceWithContent(m_system, m_file, FormatInstallRecord(next));
         m_onDisk = true;
     }
     m_record = std::move(next);

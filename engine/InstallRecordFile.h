@@ -8,6 +8,7 @@
 
 #include "FileOperations.h"
 #include "InstallRecord.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 
@@ -42,7 +43,7 @@ struct LoadedInstallRecord
 };
 
 // Reads the record file through the platform; never raises for a bad file.
-LoadedInstallRecord ReadInstallRecord(const std::filesystem::path& file);
+LoadedInstallRecord ReadInstallRecord(const platform::FileSystem& system, const std::filesystem::path& file);
 
 class InstallRecordFile
 {
@@ -57,7 +58,9 @@ public:
         Uninstall,
     };
 
-    InstallRecordFile(const std::filesystem::path& gameBin, Use use, FileOpFlags simulate, InstallLogger* logger);
+    // The record is read, set aside and written through system.
+    InstallRecordFile(const platform::FileSystem& system, const std::filesystem::path& gameBin, Use use,
+                      FileOpFlags simulate, InstallLogger* logger);
     InstallRecordFile(const InstallRecordFile&) = delete;
     InstallRecordFile& operator=(const InstallRecordFile&) = delete;
 
@@ -109,6 +112,7 @@ private:
     void Save(InstallRecord next);
     void SetAside(const std::string& why);
 
+    const platform::FileSystem& m_system;
     const std::filesystem::path m_file;
     const FileOpFlags m_simulate;
     InstallLogger* const m_logger;

@@ -25,19 +25,14 @@ constexpr std::uintmax_t KeptFileMaxBytes = 256 * 1024 * 1024;
 const char* const NotGivingBack = "Not giving back what the installation kept: ";
 const char* const SimulateRename = "Simulate: std::filesystem::rename";
 
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
-
 std::string FileName(const fs::path& path)
 {
     return PathToUtf8(path.filename());
 }
 
-std::string ReadWhole(const fs::path& file)
+std::string ReadWhole(const platform::FileSystem& system, const fs::path& file)
 {
-    auto content = System().ReadSmallFile(file, KeptFileMaxBytes);
+    auto content = system.ReadSmallFile(file, KeptFileMaxBytes);
     if (!content)
         throw InstallError("Unable to keep " + Quote(file) + ": it cannot be read, or it is larger than 256 MiB");
     return std::move(*content);
@@ -59,8 +54,8 @@ enum class Whose
 
 // Whose the regular file at path (read as bytes) is; payload is the payload's
 // file of the same name, which may be missing.
-Whose OwnerOf(const fs::path& path, const std::string& bytes, const fs::path& payload,
-              const engine::InstallRecord& record)
+Whose OwnerOf(const platform::FileSystem& system, const fs::path& path, const std::string& bytes,
+              const fs::path& payload, const engine::InstallRecord& record)
 {
     const std::string name = FileName(path);
     const std::string digest = Sha256Hex(bytes);
@@ -68,7 +63,7 @@ Whose OwnerOf(const fs::path& path, const std::string& bytes, const fs::path& pa
         return Whose::Mod;
     if (const auto* kept = record.KeptAs(name); kept && !kept->IsLink() && kept->sha256 == digest)
         return Whose::KeptAlready;
-    if (System().ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
+    if (system.ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
         return Whose::Mod;
     return Whose::Player;
 }
@@ -86,33 +81,34 @@ void Record(InstallRecordFile& record, const KeptFile& kept, InstallLogger* logg
 
 // A regular file the payload's replaces: a copy, so that the game's folder
 // holds this file or the mod's, never neither.
-void KeepByCopy(const fs::path& file, const std::string& bytes, const std::string& owner, InstallRecordFile& record,
-                FileOpFlags flags, InstallLogger* logger)
+void KeepByCopy(const platform::FileSystem& system, const fs::path& file, const std::string& bytes,
+                const std::string& owner, InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
 {
-    const fs::path keptAs = FirstFreeNameFor(BackupPathFor(file));
+    const fs::path keptAs = FirstFreeNameFor(system, BackupPathFor(file));
     logger->Warning(FileName(file), " in the game's folder belongs to ", owner, "; keeping it as ", Quote(keptAs));
     logger->Info("Backing up file ", Quote(file), " to ", Quote(keptAs), "...");
     if (HasFlag(flags, FileOpFlags::Simulate))
         logger->LogSimulation(SimulateRename);
     else
-        ReplaceWithCopy(file, keptAs); // flushed: on the disk before the record names it
+        ReplaceWithCopy(system, file, keptAs); // flushed: on the disk before the record names it
     Record(record, {FileName(file), FileName(keptAs), Sha256Hex(bytes), std::nullopt}, logger);
 }
 
 // Symbols, and a link, which is kept as itself: renamed, never followed.
-void KeepByRename(const fs::path& entry, InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
+void KeepByRename(const platform::FileSystem& system, const fs::path& entry, InstallRecordFile& record,
+                  FileOpFlags flags, InstallLogger* logger)
 {
-    const bool link = System().KindOf(entry) == platform::EntryKind::Link;
+    const bool link = system.KindOf(entry) == platform::EntryKind::Link;
     KeptFile kept{FileName(entry), {}, {}, std::nullopt};
     if (link)
     {
-        kept.linkTarget = System().LinkText(entry);
+        kept.linkTarget = system.LinkText(entry);
         if (!kept.linkTarget)
             throw InstallError("Unable to keep " + Quote(entry) + ": the link cannot be read");
     }
     else
-        kept.sha256 = Sha256Hex(ReadWhole(entry));
-    const fs::path keptAs = FirstFreeNameFor(BackupPathFor(entry));
+        kept.sha256 = Sha256Hex(ReadWhole(system, entry));
+    const fs::path keptAs = FirstFreeNameFor(system, BackupPathFor(entry));
     kept.keptName = FileName(keptAs);
     if (link)
         logger->Warning(kept.name, " in the game's folder is a link to ", Quote(*kept.linkTarget),
@@ -121,32 +117,33 @@ void KeepByRename(const fs::path& entry, InstallRecordFile& record, FileOpFlags 
     if (HasFlag(flags, FileOpFlags::Simulate))
         logger->LogSimulation(SimulateRename);
     else
-        System().RenameOver(entry, keptAs, true);
+        system.RenameOver(entry, keptAs, true);
     Record(record, kept, logger);
 }
 
 // Records what the payload puts at the mod's file name, and the mod's file
 // there now, which is what a run stopped before the copy leaves: the
 // uninstallation removes only what the record says was placed.
-void RecordPlaced(const fs::path& payload, const fs::path& destination, InstallRecordFile& record)
+void RecordPlaced(const platform::FileSystem& system, const fs::path& payload, const fs::path& destination,
+                  InstallRecordFile& record)
 {
     const std::string name = FileName(destination);
-    if (System().KindOf(payload) != platform::EntryKind::File)
+    if (system.KindOf(payload) != platform::EntryKind::File)
         return;
     std::vector<std::string> digests;
-    if (System().KindOf(destination) == platform::EntryKind::File)
+    if (system.KindOf(destination) == platform::EntryKind::File)
     {
-        const std::string there = Sha256Hex(ReadWhole(destination));
+        const std::string there = Sha256Hex(ReadWhole(system, destination));
         if (record.Contents().IsPlaced(name, there))
             digests.push_back(there);
     }
-    digests.push_back(Sha256Hex(ReadWhole(payload)));
+    digests.push_back(Sha256Hex(ReadWhole(system, payload)));
     record.Place(name, digests);
 }
 } // namespace
 
-void KeepPlayersFiles(const fs::path& payloadDirectory, const fs::path& gameBin, InstallRecordFile& record,
-                      FileOpFlags flags, InstallLogger* logger)
+void KeepPlayersFiles(const platform::FileSystem& system, const fs::path& payloadDirectory, const fs::path& gameBin,
+                      InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
 {
     const fs::path dll = gameBin / ModDllName;
     const fs::path symbols = gameBin / ModSymbolsName;
@@ -158,89 +155,92 @@ void KeepPlayersFiles(const fs::path& payloadDirectory, const fs::path& gameBin,
     // name now is looked at afresh.
     for (const fs::path& entry : {dll, symbols})
         if (const KeptFile* const kept = record.Contents().KeptAs(FileName(entry));
-            kept && System().KindOf(gameBin / PathFromUtf8(kept->keptName)) == platform::EntryKind::Missing)
+            kept && system.KindOf(gameBin / PathFromUtf8(kept->keptName)) == platform::EntryKind::Missing)
             record.ForgetKept(FileName(entry));
 
     // The symbols go with the DLL: kept with the player's, replaced with the mod's.
     std::optional<bool> keepSymbols;
-    const auto dllKind = System().KindOf(dll);
+    const auto dllKind = system.KindOf(dll);
     switch (dllKind)
     {
     case platform::EntryKind::Missing:
         break; // symbols alone are looked at on their own
     case platform::EntryKind::Link:
-        KeepByRename(dll, record, flags, logger);
+        KeepByRename(system, dll, record, flags, logger);
         keepSymbols = true;
         break;
     case platform::EntryKind::File:
     {
-        const std::string bytes = ReadWhole(dll);
-        const auto product = System().ReadProductVersion(dll);
-        const auto payloadProduct = System().ReadProductVersion(payloadDll);
-        Whose whose = OwnerOf(dll, bytes, payloadDll, record.Contents());
+        const std::string bytes = ReadWhole(system, dll);
+        const auto product = system.ReadProductVersion(dll);
+        const auto payloadProduct = system.ReadProductVersion(payloadDll);
+        Whose whose = OwnerOf(system, dll, bytes, payloadDll, record.Contents());
         if (whose == Whose::Player && product && payloadProduct &&
             EqualIgnoringAsciiCase(product->productName, payloadProduct->productName))
             whose = Whose::Mod; // an earlier release of the mod
         keepSymbols = whose == Whose::Player;
         if (whose == Whose::Player)
-            KeepByCopy(dll, bytes, Owner(product), record, flags, logger);
+            KeepByCopy(system, dll, bytes, Owner(product), record, flags, logger);
         break;
     }
     default:
         return; // a folder or a device: the copy says what is wrong with it
     }
 
-    const auto symbolsKind = System().KindOf(symbols);
+    const auto symbolsKind = system.KindOf(symbols);
     if (symbolsKind == platform::EntryKind::Link || symbolsKind == platform::EntryKind::File)
     {
         if (!keepSymbols)
             keepSymbols = symbolsKind == platform::EntryKind::Link ||
-                          OwnerOf(symbols, ReadWhole(symbols), payloadSymbols, record.Contents()) == Whose::Player;
+                          OwnerOf(system, symbols, ReadWhole(system, symbols), payloadSymbols, record.Contents()) ==
+                              Whose::Player;
         if (*keepSymbols)
         {
             if (dllKind == platform::EntryKind::Missing)
                 logger->Warning(FileName(symbols), " in the game's folder has no ", FileName(dll),
                                 " beside it and is not the mod's; keeping it");
-            KeepByRename(symbols, record, flags, logger);
+            KeepByRename(system, symbols, record, flags, logger);
         }
     }
 
-    RecordPlaced(payloadDll, dll, record);
-    RecordPlaced(payloadSymbols, symbols, record);
+    RecordPlaced(system, payloadDll, dll, record);
+    RecordPlaced(system, payloadSymbols, symbols, record);
 }
 
 namespace
 {
 // Whether the entry at path is what kept says was kept: the same bytes, or a
 // link naming the same place.
-bool IsWhatWasKept(const fs::path& path, const KeptFile& kept)
+bool IsWhatWasKept(const platform::FileSystem& system, const fs::path& path, const KeptFile& kept)
 {
-    const auto kind = System().KindOf(path);
+    const auto kind = system.KindOf(path);
     if (kept.IsLink())
-        return kind == platform::EntryKind::Link && System().LinkText(path) == kept.linkTarget;
+        return kind == platform::EntryKind::Link && system.LinkText(path) == kept.linkTarget;
     const auto content =
-        kind == platform::EntryKind::File ? System().ReadSmallFile(path, KeptFileMaxBytes) : std::nullopt;
+        kind == platform::EntryKind::File ? system.ReadSmallFile(path, KeptFileMaxBytes) : std::nullopt;
     return content && Sha256Hex(*content) == kept.sha256;
 }
 } // namespace
 
 namespace
 {
-bool IsGivenBackAlready(const fs::path& gameBin, const KeptFile& kept)
+bool IsGivenBackAlready(const platform::FileSystem& system, const fs::path& gameBin, const KeptFile& kept)
 {
-    return System().KindOf(gameBin / PathFromUtf8(kept.keptName)) == platform::EntryKind::Missing &&
-           IsWhatWasKept(gameBin / PathFromUtf8(kept.name), kept);
+    return system.KindOf(gameBin / PathFromUtf8(kept.keptName)) == platform::EntryKind::Missing &&
+           IsWhatWasKept(system, gameBin / PathFromUtf8(kept.name), kept);
 }
 } // namespace
 
-bool LeftForGivingBack(const fs::path& gameBin, const InstallRecordFile& record, const std::string& name)
+bool LeftForGivingBack(const platform::FileSystem& system, const fs::path& gameBin, const InstallRecordFile& record,
+                       const std::string& name)
 {
     const KeptFile* const kept = record.Contents().KeptAs(name);
-    return kept && (System().KindOf(gameBin / PathFromUtf8(name)) == platform::EntryKind::Missing ||
-                    IsGivenBackAlready(gameBin, *kept));
+    return kept && (system.KindOf(gameBin / PathFromUtf8(name)) == platform::EntryKind::Missing ||
+                    IsGivenBackAlready(system, gameBin, *kept));
 }
 
-void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger)
+void GiveBackKeptFiles(const platform::FileSystem& system, const fs::path& gameBin, InstallRecordFile& record,
+                       FileOpFlags flags, InstallLogger* logger)
 {
     if (const auto problem = record.Problem())
     {
@@ -252,8 +252,8 @@ void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileO
     {
         // Only a kept file without its record is worth a word.
         const fs::path backup = BackupPathFor(gameBin / ModDllName);
-        if (System().KindOf(record.File()) == platform::EntryKind::Missing &&
-            System().KindOf(backup) != platform::EntryKind::Missing)
+        if (system.KindOf(record.File()) == platform::EntryKind::Missing &&
+            system.KindOf(backup) != platform::EntryKind::Missing)
             logger->Warning("Not giving back ", Quote(backup), ": there is no install record ", Quote(record.File()));
         return;
     }
@@ -265,18 +265,18 @@ void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileO
     std::vector<const KeptFile*> toGiveBack;
     for (const auto& kept : keptFiles)
     {
-        if (IsGivenBackAlready(gameBin, kept))
+        if (IsGivenBackAlready(system, gameBin, kept))
             continue;
         toGiveBack.push_back(&kept);
         const fs::path keptFile = gameBin / PathFromUtf8(kept.keptName);
         const fs::path target = gameBin / PathFromUtf8(kept.name);
-        if (System().KindOf(keptFile) == platform::EntryKind::Missing)
+        if (system.KindOf(keptFile) == platform::EntryKind::Missing)
             problem = Quote(keptFile) + " is gone";
-        else if (!IsWhatWasKept(keptFile, kept))
+        else if (!IsWhatWasKept(system, keptFile, kept))
             problem = Quote(keptFile) + " is not the " + (kept.IsLink() ? "link" : "file") +
                       " the installation kept";
         // A simulation removed nothing, so the mod's files are still there.
-        else if (!simulate && System().KindOf(target) != platform::EntryKind::Missing)
+        else if (!simulate && system.KindOf(target) != platform::EntryKind::Missing)
             problem = Quote(target) + " is in the way";
         if (problem)
             break;
@@ -292,42 +292,44 @@ void GiveBackKeptFiles(const fs::path& gameBin, InstallRecordFile& record, FileO
             if (simulate)
                 logger->LogSimulation(SimulateRename);
             else
-                System().RenameOver(keptFile, target, true);
+                system.RenameOver(keptFile, target, true);
         }
 
 }
 
-std::optional<std::string> OtherOwnerOf(const fs::path& path, const fs::path& payload,
-                                        const engine::InstallRecord& record, bool besideModsDll)
+std::optional<std::string> OtherOwnerOf(const platform::FileSystem& system, const fs::path& path,
+                                        const fs::path& payload, const engine::InstallRecord& record,
+                                        bool besideModsDll)
 {
-    const auto bytes = System().ReadSmallFile(path, KeptFileMaxBytes);
+    const auto bytes = system.ReadSmallFile(path, KeptFileMaxBytes);
     if (besideModsDll || (bytes && record.IsPlaced(FileName(path), Sha256Hex(*bytes))))
         return std::nullopt;
-    const auto product = System().ReadProductVersion(path);
+    const auto product = system.ReadProductVersion(path);
     if (product && EqualIgnoringAsciiCase(product->productName, ModProductName))
         return std::nullopt;
-    if (bytes && System().ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
+    if (bytes && system.ReadSmallFile(payload, KeptFileMaxBytes) == bytes)
         return std::nullopt;
     return Owner(product);
 }
 
-void GiveBackKeptByRun(const fs::path& gameBin, const std::vector<KeptFile>& keptByRun, InstallLogger* logger)
+void GiveBackKeptByRun(const platform::FileSystem& system, const fs::path& gameBin,
+                       const std::vector<KeptFile>& keptByRun, InstallLogger* logger)
 {
     for (const auto& kept : keptByRun)
     {
         const fs::path keptFile = gameBin / PathFromUtf8(kept.keptName);
         const fs::path target = gameBin / PathFromUtf8(kept.name);
-        if (!IsWhatWasKept(keptFile, kept))
+        if (!IsWhatWasKept(system, keptFile, kept))
             continue; // given back already
-        if (IsWhatWasKept(target, kept))
+        if (IsWhatWasKept(system, target, kept))
         {
             logger->Info("Removing ", Quote(keptFile), ", which the installation put there");
-            System().RemoveFile(keptFile);
+            system.RemoveFile(keptFile);
         }
         else
         {
             logger->Info("Giving back ", Quote(keptFile), " as ", Quote(target));
-            System().RenameOver(keptFile, target, true);
+            system.RenameOver(keptFile, target, true);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileOperations.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 
@@ -34,16 +35,17 @@ struct KeptFile;
 // is copied over it. A record that names a kept file for the same name keeps
 // that first one. Reads every file it keeps before it changes anything;
 // raises InstallError when one cannot be read.
-void KeepPlayersFiles(const std::filesystem::path& payloadDirectory, const std::filesystem::path& gameBin,
-                      engine::InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger);
+void KeepPlayersFiles(const platform::FileSystem& system, const std::filesystem::path& payloadDirectory,
+                      const std::filesystem::path& gameBin, engine::InstallRecordFile& record, FileOpFlags flags,
+                      InstallLogger* logger);
 
 // Whether the uninstallation leaves the entry at name in gameBin, which the
 // record keeps a file of the player's for, as an uninstallation that stopped
 // half-way left it: gone (the mod's file removed), or the player's kept file
 // given back already (the file it was kept as is gone, and the entry is what
 // was kept).
-bool LeftForGivingBack(const std::filesystem::path& gameBin, const engine::InstallRecordFile& record,
-                       const std::string& name);
+bool LeftForGivingBack(const platform::FileSystem& system, const std::filesystem::path& gameBin,
+                       const engine::InstallRecordFile& record, const std::string& name);
 
 // After the mod's files were removed from gameBin: moves every file the
 // record names back to its name, when the record is whole and every kept file
@@ -53,8 +55,8 @@ bool LeftForGivingBack(const std::filesystem::path& gameBin, const engine::Insta
 // names the kept files: the uninstallation forgets them as its last step, so
 // that until then a run after a stopped one knows the player's files at their
 // names for the player's.
-void GiveBackKeptFiles(const std::filesystem::path& gameBin, engine::InstallRecordFile& record, FileOpFlags flags,
-                       InstallLogger* logger);
+void GiveBackKeptFiles(const platform::FileSystem& system, const std::filesystem::path& gameBin,
+                       engine::InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger);
 
 // For the uninstallation: whose the file at path in gameBin (the mod's DLL or
 // symbols name) is. It is the mod's when the record says an installation
@@ -63,12 +65,13 @@ void GiveBackKeptFiles(const std::filesystem::path& gameBin, engine::InstallReco
 // that name, which may be missing), or, for the symbols, when the DLL beside
 // them is the mod's. nullopt then; otherwise the owner the warning names:
 // the product and version, or "another program".
-std::optional<std::string> OtherOwnerOf(const std::filesystem::path& path, const std::filesystem::path& payload,
-                                        const engine::InstallRecord& record, bool besideModsDll);
+std::optional<std::string> OtherOwnerOf(const platform::FileSystem& system, const std::filesystem::path& path,
+                                        const std::filesystem::path& payload, const engine::InstallRecord& record,
+                                        bool besideModsDll);
 
 // For an installation being put back: each file it kept goes back to its
 // name. Where the name holds what was kept again (its old version was put
 // back), the file kept is the copy and is removed; otherwise the file kept
 // goes back over what the installation placed there.
-void GiveBackKeptByRun(const std::filesystem::path& gameBin, const std::vector<engine::KeptFile>& keptByRun,
-                       InstallLogger* logger);
+void GiveBackKeptByRun(const platform::FileSystem& system, const std::filesystem::path& gameBin,
+                       const std::vector<engine::KeptFile>& keptByRun, InstallLogger* logger);

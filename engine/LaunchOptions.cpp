@@ -188,9 +188,8 @@ std::vector<std::string> OptionsKeepingModOut(std::string_view launchOptions)
     return {}; // no %command%: the options are the game's arguments
 }
 
-void WarnAboutLaunchOptions(const fs::path& gameDirectory, InstallLogger* logger)
+void WarnAboutLaunchOptions(const platform::Platform& system, const fs::path& gameDirectory, InstallLogger* logger)
 {
-    const platform::Platform& system = platform::CurrentPlatform();
     for (const fs::path& steamFolder : system.SteamFolders())
     {
         if (!IsGameFolderOf(system, steamFolder, gameDirectory))

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform.h"
+
 class InstallLogger;
 
 // The launch options Steam keeps for a game can keep Wine from loading the
@@ -28,4 +30,5 @@ std::vector<std::string> OptionsKeepingModOut(std::string_view launchOptions);
 // Warns about each such option in the launch options of every Steam account
 // that plays the game, when gameDirectory is the game's folder in a Steam
 // library. Files that are missing, unreadable or malformed say nothing.
-void WarnAboutLaunchOptions(const std::filesystem::path& gameDirectory, InstallLogger* logger);
+void WarnAboutLaunchOptions(const platform::Platform& system, const std::filesystem::path& gameDirectory,
+                            InstallLogger* logger);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // Checks, before anything is copied, that the payload below directory holds
 // every entry the install tables copy (optional ones may be absent), the mod's
 // settings file in its documents folder and at least one file in its folder
@@ -20,7 +22,7 @@ struct PayloadFiles
     std::size_t gameBinFileCount = 0;
     std::size_t modFolderFileCount = 0;
 };
-PayloadFiles CheckPayload(const std::filesystem::path& directory);
+PayloadFiles CheckPayload(const platform::FileSystem& system, const std::filesystem::path& directory);
 
 // The folder the installer was started in, where the payload is looked for.
 std::filesystem::path PayloadDirectory();
@@ -29,4 +31,4 @@ std::filesystem::path PayloadDirectory();
 // documents folder and its folder for Mods), before any question is asked:
 // a player who started the installer from anywhere else is told so, rather
 // than that the DLL does not load. What the entries hold is CheckPayload's.
-bool HoldsPayload(const std::filesystem::path& directory);
+bool HoldsPayload(const platform::FileSystem& system, const std::filesystem::path& directory);

@@ -8,7 +8,6 @@
 
 namespace fs = std::filesystem;
 
-const std::string ZoneIdentifierSuffix = ":Zone.Identifier";
 
 namespace
 {
@@ -26,11 +25,11 @@ platform::D3D11DeviceRequest HardwareDeviceRequest()
 }
 } // namespace
 
-bool IsDirect3D11Supported()
+bool IsDirect3D11Supported(const platform::Platform& system)
 {
     // The system's Direct3D 11 library, whose name the mod's DLL takes.
-    const fs::path library = GetSystemDirectoryPath() / ModDllName;
-    const auto load = platform::CurrentPlatform().LoadModule(library);
+    const fs::path library = GetSystemDirectoryPath(system) / ModDllName;
+    const auto load = system.LoadModule(library);
     if (!load.module)
         throw InstallError("Unable to load system d3d11.dll");
     if (!load.module->HasExport(CreateDeviceEntryPoint))
@@ -38,10 +37,10 @@ bool IsDirect3D11Supported()
     return load.module->CallD3D11CreateDevice(HardwareDeviceRequest()) == 0; // S_OK only
 }
 
-bool TestLoadLibrary(InstallLogger* logger, const fs::path& path)
+bool TestLoadLibrary(const platform::Platform& system, InstallLogger* logger, const fs::path& path)
 {
     logger->Info("Testing loading library \"", PathToUtf8(path), "\"...");
-    const auto load = platform::CurrentPlatform().LoadModule(path);
+    const auto load = system.LoadModule(path);
     if (!load.module)
     {
         logger->Error("Unable to load library \"", PathToUtf8(path), "\". Error code: ",
@@ -52,12 +51,12 @@ bool TestLoadLibrary(InstallLogger* logger, const fs::path& path)
     return true;
 }
 
-bool UnblockFile(const fs::path& path, FileOpFlags flags, InstallLogger* logger)
+bool UnblockFile(const platform::FileSystem& system, const fs::path& path, FileOpFlags flags, InstallLogger* logger)
 {
-    const fs::path mark = PathFromUtf8(PathToUtf8(path) + ZoneIdentifierSuffix);
-    if (platform::CurrentPlatform().Exists(mark))
+    const fs::path mark = PathFromUtf8(PathToUtf8(path) + std::string(ZoneIdentifierSuffix));
+    if (system.Exists(mark))
     {
-        RemovePath(mark, flags, logger);
+        RemovePath(system, mark, flags, logger);
         logger->LogSimulation("KLEM DLL unblocked");
     }
     else

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/Platform.h"
+
 // The steps both front-ends take before a procedure, in this order: the
 // payload found where the installer was started and the Direct3D 11 check
 // (install only), each directory detected or given and
@@ -13,7 +15,8 @@
 // them at the moments it asks its questions (the directories page shown, a
 // directory picked, Next); the run without a window takes them one after
 // another. Each question goes to PreRunQuestions, so a new step is added
-// here once and reaches both.
+// here once and reaches both. Each step asks the platform of the run's Wine
+// prefix it is given.
 
 enum class Procedure
 {
@@ -73,29 +76,33 @@ template <typename Result, typename Call> Result Checked(Call call, Result fallb
 // The very first step: true unless an installation was started from a folder
 // (payloadDirectory) that lacks the mod's files; then questions is told, and
 // nothing else is asked. An uninstallation needs no payload.
-bool PayloadPresent(Procedure procedure, const std::filesystem::path& payloadDirectory, PreRunQuestions& questions);
+bool PayloadPresent(const platform::FileSystem& system, Procedure procedure,
+                    const std::filesystem::path& payloadDirectory, PreRunQuestions& questions);
 
 // The next step: false when the procedure is not to go on. Only an install
 // needs Direct3D 11; a check that fails counts as no support, so the user
 // still decides.
-bool SystemReady(Procedure procedure, PreRunQuestions& questions);
+bool SystemReady(const platform::Platform& system, Procedure procedure, PreRunQuestions& questions);
 
 // The directory found where the game keeps it; told to questions when none is.
-std::optional<std::filesystem::path> DetectDirectory(ModDirectory directory, PreRunQuestions& questions);
+std::optional<std::filesystem::path> DetectDirectory(const platform::Platform& system, ModDirectory directory,
+                                                     PreRunQuestions& questions);
 
 // Whether path is taken for directory: it looks like one, or the user takes
 // it anyway.
-bool AcceptDirectory(ModDirectory directory, const std::filesystem::path& path, PreRunQuestions& questions);
+bool AcceptDirectory(const platform::FileSystem& system, ModDirectory directory, const std::filesystem::path& path,
+                     PreRunQuestions& questions);
 
 // Whether the run goes on with these two folders: true when they do not lie
 // in two different Wine prefixes (the documents of one prefix's game are not
 // the other's), or when the user takes them anyway.
-bool OneWinePrefix(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                   PreRunQuestions& questions);
+bool OneWinePrefix(const platform::FileSystem& system, const std::filesystem::path& gameDirectory,
+                   const std::filesystem::path& documentsDirectory, PreRunQuestions& questions);
 
 // The last step: true once neither the game (run from gameDirectory) nor
 // Wine in its prefix runs, false when the user stops. A running game holds
 // the files the procedure replaces or removes; a running Wine writes its
 // registry back over the procedure's change. A check that fails counts as
 // nothing running.
-bool NothingRunning(const std::filesystem::path& gameDirectory, PreRunQuestions& questions);
+bool NothingRunning(const platform::Platform& system, const std::filesystem::path& gameDirectory,
+                    PreRunQuestions& questions);

@@ -21,28 +21,30 @@ void LogEngineBuildDate(InstallLogger* logger)
     logger->Info("Using KLEM Install Library, built on ", EngineBuildDate);
 }
 
-void CheckDirectories(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                      DirectoryValidity& validity, InstallLogger* logger)
+void CheckDirectories(const platform::Platform& system, const std::filesystem::path& gameDirectory,
+                      const std::filesystem::path& documentsDirectory, DirectoryValidity& validity,
+                      InstallLogger* logger)
 {
-    validity.game = IsValidGameDirectory(gameDirectory);
+    validity.game = IsValidGameDirectory(system, gameDirectory);
     if (!validity.game)
         logger->Warning("Specified Sims 4 installation directory does not appear to be valid");
-    validity.documents = IsValidDocumentsDirectory(documentsDirectory);
+    validity.documents = IsValidDocumentsDirectory(system, documentsDirectory);
     if (!validity.documents)
         logger->Warning("Specified Sims 4 documents directory does not appear to be valid.");
     else
-        LogOtherDocumentsDirectories(documentsDirectory, logger);
+        LogOtherDocumentsDirectories(system, documentsDirectory, logger);
 }
 
 // A player with the game's documents under two names (the game once run in
 // another language) learns which one the run left alone. Only a note: when
 // the folders cannot be looked for, nothing is said, as detection says why.
-void LogOtherDocumentsDirectories(const fs::path& documentsDirectory, InstallLogger* logger)
+void LogOtherDocumentsDirectories(const platform::Platform& system, const fs::path& documentsDirectory,
+                                  InstallLogger* logger)
 {
     std::vector<fs::path> valid;
     try
     {
-        valid = ValidDocumentsDirectories();
+        valid = ValidDocumentsDirectories(system);
     }
     catch (const std::exception&)
     {
@@ -64,9 +66,9 @@ void LogProcedureFailure(const char* prefix, const std::exception& failure, cons
                  YesNo(validity.documents), '.');
 }
 
-void LogElevatedUsers(InstallLogger* logger)
+void LogElevatedUsers(const platform::Platform& system, InstallLogger* logger)
 {
-    if (const auto users = ElevatedForAnotherUser())
+    if (const auto users = ElevatedForAnotherUser(system))
         logger->Info("Running as \"", users->processUser, "\", elevated on the desktop of \"", users->desktopUser,
                      "\": using the documents folder of \"", users->desktopUser, "\"");
 }

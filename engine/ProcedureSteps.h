@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "InstallLogger.h"
+#include "platform/Platform.h"
 
 // What the two procedures share: their opening check of the directories and
 // their report of a failure.
@@ -17,17 +18,19 @@ void LogEngineBuildDate(InstallLogger* logger);
 
 // Names both accounts when the process runs as another account than the one
 // whose desktop it is on; nothing otherwise.
-void LogElevatedUsers(InstallLogger* logger);
+void LogElevatedUsers(const platform::Platform& system, InstallLogger* logger);
 
 // Names, one line each, the other valid documents directories below the
 // user's documents, when documentsDirectory is one of them.
-void LogOtherDocumentsDirectories(const std::filesystem::path& documentsDirectory, InstallLogger* logger);
+void LogOtherDocumentsDirectories(const platform::Platform& system, const std::filesystem::path& documentsDirectory,
+                                  InstallLogger* logger);
 
 // Checks both directories, recording each answer as soon as it is known, and
 // warns about each that does not look right. A valid documents directory
 // that detection finds among others has the others named.
-void CheckDirectories(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                      DirectoryValidity& validity, InstallLogger* logger);
+void CheckDirectories(const platform::Platform& system, const std::filesystem::path& gameDirectory,
+                      const std::filesystem::path& documentsDirectory, DirectoryValidity& validity,
+                      InstallLogger* logger);
 
 void LogProcedureFailure(const char* prefix, const std::exception& failure, const DirectoryValidity& validity,
                          InstallLogger* logger);

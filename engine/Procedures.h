@@ -5,6 +5,7 @@
 
 #include "BitFlags.h"
 #include "FileOperations.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 class RunControl;
@@ -21,21 +22,30 @@ KLEM_BIT_FLAGS(InstallFlags)
 // The file operations' flag word that carries only the Simulate bit of flags.
 FileOpFlags SimulateBitOf(InstallFlags flags);
 
-// Installs the mod from the working directory; every failure ends up in the
+// What a front-end asks of a procedure: the two folders it works on, the
+// folder that holds the payload (where the installer was started), and how.
+struct RunRequest
+{
+    std::filesystem::path gameDirectory;
+    std::filesystem::path documentsDirectory;
+    std::filesystem::path payloadDirectory;
+    InstallFlags flags = InstallFlags::None;
+};
+
+// Each procedure asks system, the platform of the run's Wine prefix, about
+// everything outside itself, and tells log every step and failure.
+
+// Installs the mod from the request's payload; every failure ends up in the
 // log. True when the installation ran to its end.
-bool InstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                InstallFlags flags, InstallLogger* logger);
+bool InstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log);
 // The same, told by control how far it has come and stopped at the next
 // safe point when asked: a stopped installation puts back what it changed
 // and is not complete (false).
-bool InstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                InstallFlags flags, InstallLogger* logger, RunControl& control);
+bool InstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log, RunControl& control);
 
 // Removes what InstallMod put in place; every failure ends up in the log.
 // True when the removal ran to its end.
-bool UninstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                  InstallFlags flags, InstallLogger* logger);
+bool UninstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log);
 // The same under control: a stopped uninstallation keeps what it removed, and
 // the next one removes the rest.
-bool UninstallMod(const std::filesystem::path& gameDirectory, const std::filesystem::path& documentsDirectory,
-                  InstallFlags flags, InstallLogger* logger, RunControl& control);
+bool UninstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log, RunControl& control);

@@ -14,12 +14,12 @@ std::vector<std::filesystem::path> GameExecutables(const std::filesystem::path& 
     return {gameBin / GameExecutableName, gameBin / DirectX9ExecutableName};
 }
 
-bool IsGameRunning(const std::filesystem::path& gameDirectory)
+bool IsGameRunning(const platform::Platform& system, const std::filesystem::path& gameDirectory)
 {
-    return platform::CurrentPlatform().IsProgramRunning(GameExecutables(gameDirectory));
+    return system.IsProgramRunning(GameExecutables(gameDirectory));
 }
 
-bool IsWineRunning()
+bool IsWineRunning(const platform::Platform& system)
 {
-    return platform::CurrentPlatform().IsWineServerRunning();
+    return system.IsWineServerRunning();
 }

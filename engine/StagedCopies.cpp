@@ -21,7 +21,7 @@ constexpr std::size_t WakeWhenWaiting = 4;
 constexpr std::size_t FoldersOpenPerThread = 8;
 } // namespace
 
-StagedCopies::StagedCopies()
+StagedCopies::StagedCopies(const platform::FileSystem& system) : m_system(system)
 {
     const std::vector<fs::path> chosen = platform::ChosenFolders::OfThisThread();
     for (std::size_t thread = 0; thread < CopyThreads; ++thread)
@@ -99,7 +99,7 @@ void StagedCopies::Work(const std::vector<fs::path>& chosen)
         std::exception_ptr failure;
         try
         {
-            CopyIntoStagedFolder(copy.source, copy.newFile, copy.shownAs);
+            CopyIntoStagedFolder(m_system, copy.source, copy.newFile, copy.shownAs);
         }
         catch (...)
         {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // The file copies into a folder being built whole (CopyPath), made on
 // threads of their own while the caller walks the payload and logs: under
 // Wine every open and close waits for its server, and a second copy under way
@@ -20,13 +22,13 @@
 class StagedCopies
 {
 public:
-    StagedCopies();
+    explicit StagedCopies(const platform::FileSystem& system);
     // Waits for the copies under way; those not begun are dropped.
     ~StagedCopies();
     StagedCopies(const StagedCopies&) = delete;
     StagedCopies& operator=(const StagedCopies&) = delete;
 
-    // Copies source to newFile (CopyIntoStagedFolder), failures naming
+    // Copies source to newFile through the system (CopyIntoStagedFolder), failures naming
     // shownAs. Raises the failure of an earlier copy instead, once one failed;
     // no copy is begun after a failure.
     void Add(std::filesystem::path source, std::filesystem::path newFile, std::filesystem::path shownAs);
@@ -42,6 +44,7 @@ private:
 
     void Work(const std::vector<std::filesystem::path>& chosen);
 
+    const platform::FileSystem& m_system;
     // Each side is woken only while it waits: under Wine every wake-up is a
     // request to its server, as an open or a close is.
     std::mutex m_mutex;

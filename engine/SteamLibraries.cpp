@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const fs::path SteamAppsFolderName = "steamapps";
+constexpr std::string_view SteamAppsFolderName = "steamapps";
 
 // A file no larger than the reader accepts; anything else (missing, unreadable,
 // a folder, a pipe, a device, a larger file) counts as no file at all.

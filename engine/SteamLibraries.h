@@ -12,7 +12,7 @@
 // app <id> has steamapps/appmanifest_<id>.acf, whose "installdir" names the game's
 // folder below steamapps/common/, and under Proton the game's Wine prefix in
 // steamapps/compatdata/<id>/pfx. Everything here reads files only, through the
-// seam's file operations it is given (files: the current platform, or before
+// seam's file operations it is given (files: the run's platform, or before
 // there is one the system's own); nothing throws for missing, unreadable or
 // malformed files.
 

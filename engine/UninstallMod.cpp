@@ -23,11 +23,6 @@ namespace
 {
 const char* const UninstallAction = "Unable to uninstall";
 
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
-
 void SayAlreadyRemoved(const fs::path& path, InstallLogger* logger)
 {
     logger->Info("Already removed: ", Quote(path));
@@ -49,8 +44,8 @@ fs::path DocumentPath(const fs::path& documents, const std::string& relative)
 
 // The mod's DLL and its symbols, each removed only when it is the mod's; a
 // file of the player's stays, said so. True when one of them was the mod's.
-bool RemoveGameBinFiles(const fs::path& gameBin, const engine::InstallRecordFile& record, FileOpFlags simulate,
-                        InstallLogger* logger)
+bool RemoveGameBinFiles(const platform::Platform& system, const fs::path& gameBin, const fs::path& payloadDirectory,
+                        const engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger)
 {
     bool found = false;
     bool dllIsMods = false;
@@ -59,9 +54,9 @@ bool RemoveGameBinFiles(const fs::path& gameBin, const engine::InstallRecordFile
         const fs::path path = gameBin / file;
         const bool symbols = file == ModSymbolsName;
         // What a stopped uninstallation removed, or gave back already, stays as it is.
-        if (LeftForGivingBack(gameBin, record, PathToUtf8(file)))
+        if (LeftForGivingBack(system, gameBin, record, PathToUtf8(file)))
             continue;
-        const auto kind = System().KindOf(path);
+        const auto kind = system.KindOf(path);
         if (kind == platform::EntryKind::Missing)
         {
             if (symbols)
@@ -70,15 +65,15 @@ bool RemoveGameBinFiles(const fs::path& gameBin, const engine::InstallRecordFile
                 SayAlreadyRemoved(path, logger);
             continue;
         }
-        const auto owner = kind == platform::EntryKind::File
-                               ? OtherOwnerOf(path, fs::current_path() / file, record.Contents(), symbols && dllIsMods)
-                               : std::optional<std::string>("another program");
+        const auto owner = kind == platform::EntryKind::File ? OtherOwnerOf(system, path, payloadDirectory / file,
+                                                                            record.Contents(), symbols && dllIsMods)
+                                                             : std::optional<std::string>("another program");
         if (owner)
         {
             logger->Warning(Quote(path), " is ", *owner, "'s ", PathToUtf8(file), ", not the mod's: left in place.");
             continue;
         }
-        RemovePath(path, simulate, logger);
+        RemovePath(system, path, simulate, logger);
         found = true;
         dllIsMods = dllIsMods || !symbols;
     }
@@ -100,7 +95,7 @@ ModsDocuments ListedDocuments(const engine::InstallRecord& record)
         for (const fs::path& file : {ModSettingsName, CompanionSettingsFileName})
             files.push_back((ModDocumentsFolderName / file).generic_u8string());
     ModsDocuments listed;
-    const std::string folder = ModDocumentsFolderName.generic_u8string();
+    const std::string folder = std::string(ModDocumentsFolderName);
     for (const auto& file : files)
     {
         if (file.compare(0, folder.size() + 1, folder + "/") != 0)
@@ -116,21 +111,22 @@ ModsDocuments ListedDocuments(const engine::InstallRecord& record)
 // Whether the folder at relative holds only what the installation put there,
 // once its files are gone; each entry that is not the mod's is said to stay.
 // Folders of the mod's that are left empty are removed.
-bool HoldsOnlyTheMods(const fs::path& documents, const std::string& relative, const ModsDocuments& listed,
-                      bool simulate, InstallLogger* logger)
+bool HoldsOnlyTheMods(const platform::Platform& system, const fs::path& documents, const std::string& relative,
+                      const ModsDocuments& listed, bool simulate, InstallLogger* logger)
 {
     const fs::path folder = DocumentPath(documents, relative);
     bool only = true;
-    for (const auto& child : System().FolderListing(folder))
+    for (const auto& child : system.FolderListing(folder))
     {
         const std::string name = relative + "/" + PathToUtf8(child.name);
-        const bool mods = child.kind == platform::EntryKind::Directory
-                              ? listed.folders.count(name) && HoldsOnlyTheMods(documents, name, listed, simulate, logger)
-                              : child.kind == platform::EntryKind::File && listed.files.count(name) && simulate;
+        const bool mods =
+            child.kind == platform::EntryKind::Directory
+                ? listed.folders.count(name) && HoldsOnlyTheMods(system, documents, name, listed, simulate, logger)
+                : child.kind == platform::EntryKind::File && listed.files.count(name) && simulate;
         if (!mods && !(child.kind == platform::EntryKind::Directory && listed.folders.count(name)))
             logger->Info("Leaving ", Quote(folder / child.name), " in place: the installation did not put it there");
         if (mods && child.kind == platform::EntryKind::Directory && !simulate)
-            RemovePathQuietly(folder / child.name);
+            RemovePathQuietly(system, folder / child.name);
         only = only && mods;
     }
     return only;
@@ -139,12 +135,12 @@ bool HoldsOnlyTheMods(const fs::path& documents, const std::string& relative, co
 // Removes the files installations put in the mod's documents folder, then
 // the folder when nothing else is in it. True when one of them was there: a
 // folder holding only the player's files is none of the mod's.
-bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& record, FileOpFlags simulate,
-                        InstallLogger* logger)
+bool RemoveModDocuments(const platform::Platform& system, const fs::path& documents,
+                        const engine::InstallRecord& record, FileOpFlags simulate, InstallLogger* logger)
 {
-    RequireNoLinkBelow(documents, ModDocumentsFolderName, UninstallAction);
+    RequireNoLinkBelow(system, documents, ModDocumentsFolderName, UninstallAction);
     const fs::path folder = documents / ModDocumentsFolderName;
-    const auto kind = System().KindOf(folder);
+    const auto kind = system.KindOf(folder);
     if (kind == platform::EntryKind::Missing)
     {
         SayAlreadyRemoved(folder, logger);
@@ -152,7 +148,7 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
     }
     if (kind != platform::EntryKind::Directory)
     {
-        RemovePath(folder, simulate, logger);
+        RemovePath(system, folder, simulate, logger);
         return true;
     }
     bool found = false;
@@ -163,72 +159,73 @@ bool RemoveModDocuments(const fs::path& documents, const engine::InstallRecord& 
     {
         const fs::path path = DocumentPath(documents, file);
         if (const std::string folderOfFile = file.substr(0, file.rfind('/')); checked.insert(folderOfFile).second)
-            RequireNoLinkBelow(documents, DocumentPath(fs::path(), folderOfFile), UninstallAction);
-        const auto kind = System().KindOf(path);
+            RequireNoLinkBelow(system, documents, DocumentPath(fs::path(), folderOfFile), UninstallAction);
+        const auto kind = system.KindOf(path);
         if (kind == platform::EntryKind::File)
         {
-            RemovePath(path, simulate, logger);
+            RemovePath(system, path, simulate, logger);
             found = true;
         }
         else if (kind == platform::EntryKind::Missing)
             SayAlreadyRemoved(path, logger);
     }
     const bool simulated = HasFlag(simulate, FileOpFlags::Simulate);
-    if (HoldsOnlyTheMods(documents, ModDocumentsFolderName.generic_u8string(), listed, simulated, logger))
+    if (HoldsOnlyTheMods(system, documents, std::string(ModDocumentsFolderName), listed, simulated, logger))
     {
         logger->Info("Deleting the emptied folder ", Quote(folder));
         if (simulated)
             logger->LogSimulation("Simulate: std::filesystem::remove");
         else
-            RemovePathQuietly(folder);
+            RemovePathQuietly(system, folder);
     }
     return found;
 }
 
-void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                   DirectoryValidity& validity, RunControl& control, InstallLogger* logger)
+void RemovePayload(const platform::Platform& system, const RunRequest& request, DirectoryValidity& validity,
+                   RunControl& control, InstallLogger* logger)
 {
+    const fs::path& gameDirectory = request.gameDirectory;
+    const fs::path& documentsDirectory = request.documentsDirectory;
     // Below these nothing is followed or named again after a check.
     const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
     LogEngineBuildDate(logger);
-    CheckDirectories(gameDirectory, documentsDirectory, validity, logger);
-    const FileOpFlags simulate = SimulateBitOf(flags);
+    CheckDirectories(system, gameDirectory, documentsDirectory, validity, logger);
+    const FileOpFlags simulate = SimulateBitOf(request.flags);
     // The game's files, the mod's folder, its documents: each piece left
     // whole is a safe point to stop at, as the next run removes the rest.
     control.SetWork(3);
     StopPointOf(control);
 
-    RequireNoLinkBelow(gameDirectory, GameBinSubdirectory, UninstallAction);
+    RequireNoLinkBelow(system, gameDirectory, GameBinSubdirectory, UninstallAction);
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
-    engine::InstallRecordFile record(gameBin, engine::InstallRecordFile::Use::Uninstall, simulate, logger);
-    engine::FinishStoppedInstallation(record, gameBin, documentsDirectory, simulate, logger);
+    engine::InstallRecordFile record(system, gameBin, engine::InstallRecordFile::Use::Uninstall, simulate, logger);
+    engine::FinishStoppedInstallation(system, record, gameBin, documentsDirectory, simulate, logger);
     bool found = !record.Contents().Empty();
-    RestoreLoadOrderRecorded(record, simulate, logger);
-    found = RemoveGameBinFiles(gameBin, record, simulate, logger) || found;
-    GiveBackKeptFiles(gameBin, record, simulate, logger);
+    RestoreLoadOrderRecorded(system, record, simulate, logger);
+    found = RemoveGameBinFiles(system, gameBin, request.payloadDirectory, record, simulate, logger) || found;
+    GiveBackKeptFiles(system, gameBin, record, simulate, logger);
     control.AddDone(1);
     StopPointOf(control);
 
     const fs::path modFolder = documentsDirectory / ModsFolderName / ModFolderName;
     if (simulate == FileOpFlags::None)
         for (const fs::path& folder : {modFolder, documentsDirectory / ModDocumentsFolderName})
-            FinishInterruptedFolderCopy(folder, FolderStagingIn(documentsDirectory), logger);
-    RequireNoLinkBelow(documentsDirectory, ModsFolderName / ModFolderName, UninstallAction);
-    if (System().KindOf(modFolder) == platform::EntryKind::Missing)
+            FinishInterruptedFolderCopy(system, folder, FolderStagingIn(documentsDirectory), logger);
+    RequireNoLinkBelow(system, documentsDirectory, fs::path(ModsFolderName) / ModFolderName, UninstallAction);
+    if (system.KindOf(modFolder) == platform::EntryKind::Missing)
         SayAlreadyRemoved(modFolder, logger);
     else
     {
-        RemovePath(modFolder, simulate, logger);
+        RemovePath(system, modFolder, simulate, logger);
         found = true;
     }
     control.AddDone(1);
     StopPointOf(control);
-    found = RemoveModDocuments(documentsDirectory, record.Contents(), simulate, logger) || found;
+    found = RemoveModDocuments(system, documentsDirectory, record.Contents(), simulate, logger) || found;
     if (!found)
         throw InstallError("KLEM is not installed here: " + Quote(gameBin / ModDllName) +
-                           (System().KindOf(gameBin / ModDllName) == platform::EntryKind::Missing
-                                ? " doesn't exist"
-                                : " is not the mod's"));
+                           (system.KindOf(gameBin / ModDllName) == platform::EntryKind::Missing ? " doesn't exist"
+                                                                                                : " is not the mod's"));
     // Last: a run after one that stopped before here still tells the files
     // given back from the mod's.
     record.ForgetKeptFiles();
@@ -236,22 +233,21 @@ void RemovePayload(const fs::path& gameDirectory, const fs::path& documentsDirec
 }
 } // namespace
 
-bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                  InstallLogger* logger)
+bool UninstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log)
 {
     RunControl control;
-    return UninstallMod(gameDirectory, documentsDirectory, flags, logger, control);
+    return UninstallMod(system, request, log, control);
 }
 
-bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirectory, InstallFlags flags,
-                  InstallLogger* logger, RunControl& control)
+bool UninstallMod(const platform::Platform& system, const RunRequest& request, InstallLogger& log, RunControl& control)
 {
+    InstallLogger* const logger = &log;
     logger->LogInfo("Uninstalling KLEM...");
-    LogElevatedUsers(logger);
+    LogElevatedUsers(system, logger);
     DirectoryValidity validity;
     try
     {
-        RemovePayload(gameDirectory, documentsDirectory, flags, validity, control, logger);
+        RemovePayload(system, request, validity, control, logger);
     }
     catch (const RunStopped&)
     {
@@ -265,7 +261,7 @@ bool UninstallMod(const fs::path& gameDirectory, const fs::path& documentsDirect
         return false;
     }
     logger->LogInfo("Uninstallation complete. Thanks for trying KLEM.");
-    if (HasFlag(flags, InstallFlags::Simulate))
+    if (HasFlag(request.flags, InstallFlags::Simulate))
         logger->LogSimulation(
             "Simulate: This is the end of the simulated uninstallation. Absolutely nothing was changed.");
     return true;

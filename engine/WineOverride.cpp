@@ -11,20 +11,16 @@
 #include "PathText.h"
 #include "platform/Platform.h"
 
+namespace fs = std::filesystem;
+
 using engine::WineOverrideChange;
 using platform::WineDllOverride;
 
-const char* const ModLoadOrder = "native,builtin";
 
 namespace
 {
 const char* const WineRunning = "Wine is still running in the game's prefix. Close the game and Steam (or run "
                                 "wineserver -k), then run the installer again.";
-
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
 
 std::string Program()
 {
@@ -35,7 +31,7 @@ std::string Program()
 // star before it is the one it reads first.
 std::string DllName()
 {
-    return PathToUtf8(ModDllName.stem());
+    return PathToUtf8(fs::path(ModDllName).stem());
 }
 
 std::string WildcardName()
@@ -64,13 +60,13 @@ struct Place
 
 // The values in the order Wine reads them; empty where there is no Wine to
 // set. A registry that cannot be read raises std::runtime_error.
-std::optional<std::vector<Place>> ReadInWinesOrder()
+std::optional<std::vector<Place>> ReadInWinesOrder(const platform::Platform& system)
 {
     std::vector<Place> places;
     for (const std::string& name : {WildcardName(), DllName()})
         for (const std::string& program : {Program(), std::string()})
         {
-            const auto found = System().ReadWineDllOverride(program, name);
+            const auto found = system.ReadWineDllOverride(program, name);
             if (!found)
                 return std::nullopt;
             places.push_back({program, name, *found});
@@ -79,9 +75,9 @@ std::optional<std::vector<Place>> ReadInWinesOrder()
 }
 
 // The registry file is Wine's server's to write while it runs.
-void RequireNoWineRunning()
+void RequireNoWineRunning(const platform::Platform& system)
 {
-    if (System().IsWineServerRunning())
+    if (system.IsWineServerRunning())
         throw InstallError(WineRunning);
 }
 
@@ -111,14 +107,14 @@ bool PutsNativeFirst(std::string_view loadOrder)
     return first != std::string_view::npos && (loadOrder[first] == 'n' || loadOrder[first] == 'N');
 }
 
-void SetModLoadOrder(const std::vector<WineOverrideChange>& earlier, const RecordWineOverride& record,
-                     FileOpFlags simulate, InstallLogger* logger)
+void SetModLoadOrder(const platform::Platform& system, const std::vector<WineOverrideChange>& earlier,
+                     const RecordWineOverride& record, FileOpFlags simulate, InstallLogger* logger)
 {
     const std::string unable = "Unable to set Wine to load the mod's " + PathToUtf8(ModDllName) + ": ";
     std::optional<std::vector<Place>> places;
     try
     {
-        places = ReadInWinesOrder();
+        places = ReadInWinesOrder(system);
     }
     catch (const std::runtime_error& failure)
     {
@@ -168,19 +164,20 @@ void SetModLoadOrder(const std::vector<WineOverrideChange>& earlier, const Recor
         logger->Simulation("Simulate: ", SetLine(target.name));
         return;
     }
-    RequireNoWineRunning();
+    RequireNoWineRunning(system);
     record(change);
-    System().SetWineDllOverride(Program(), target.name, ModLoadOrder);
+    system.SetWineDllOverride(Program(), target.name, ModLoadOrder);
     logger->Info(SetLine(target.name));
 }
 
-bool RestoreLoadOrder(const WineOverrideChange& change, FileOpFlags simulate, InstallLogger* logger)
+bool RestoreLoadOrder(const platform::Platform& system, const WineOverrideChange& change, FileOpFlags simulate,
+                      InstallLogger* logger)
 {
     const std::string setting = Setting(Program(), change.valueName);
     std::optional<WineDllOverride> found;
     try
     {
-        found = System().ReadWineDllOverride(Program(), change.valueName);
+        found = system.ReadWineDllOverride(Program(), change.valueName);
     }
     catch (const std::runtime_error& failure)
     {
@@ -207,23 +204,25 @@ bool RestoreLoadOrder(const WineOverrideChange& change, FileOpFlags simulate, In
         logger->Simulation("Simulate: ", done);
         return true;
     }
-    RequireNoWineRunning();
+    RequireNoWineRunning(system);
     if (change.previousData)
-        System().SetWineDllOverride(Program(), change.valueName, *change.previousData);
+        system.SetWineDllOverride(Program(), change.valueName, *change.previousData);
     else
-        System().RemoveWineDllOverride(Program(), change.valueName, change.createdKey);
+        system.RemoveWineDllOverride(Program(), change.valueName, change.createdKey);
     logger->Info(done);
     return true;
 }
 
-void SetModLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger)
+void SetModLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+                             InstallLogger* logger)
 {
     SetModLoadOrder(
-        record.Contents().wineOverrides,
+        system, record.Contents().wineOverrides,
         [&](const WineOverrideChange& change) { record.RecordWineChange(change); }, simulate, logger);
 }
 
-void RestoreLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger)
+void RestoreLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+                              InstallLogger* logger)
 {
     if (const auto problem = record.Problem())
     {
@@ -233,7 +232,7 @@ void RestoreLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags sim
             std::optional<WineDllOverride> found;
             try
             {
-                found = System().ReadWineDllOverride(Program(), name);
+                found = system.ReadWineDllOverride(Program(), name);
             }
             catch (const std::runtime_error&)
             {
@@ -248,6 +247,6 @@ void RestoreLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags sim
     // The latest change first: a key made by the first is removed with the last.
     const std::vector<WineOverrideChange> changes = record.Contents().wineOverrides;
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
-        if (RestoreLoadOrder(*change, simulate, logger) && !HasFlag(simulate, FileOpFlags::Simulate))
+        if (RestoreLoadOrder(system, *change, simulate, logger) && !HasFlag(simulate, FileOpFlags::Simulate))
             record.ForgetWineChange(change->valueName);
 }

@@ -6,6 +6,7 @@
 
 #include "FileOperations.h"
 #include "InstallRecord.h"
+#include "platform/Platform.h"
 
 class InstallLogger;
 
@@ -28,7 +29,7 @@ class InstallRecordFile;
 
 // The load order the installation sets: the file beside the executable, else
 // Wine's own.
-extern const char* const ModLoadOrder; // "native,builtin"
+inline constexpr const char* ModLoadOrder = "native,builtin";
 
 // Whether a load order as Wine reads it (in the registry or in
 // WINEDLLOVERRIDES: "native,builtin", "n,b", "b", "" for disabled) tries a
@@ -45,19 +46,22 @@ bool PutsNativeFirst(std::string_view loadOrder);
 // to record before the registry is written, so that a change is never made
 // unrecorded; record is not called when nothing is to be written.
 using RecordWineOverride = std::function<void(const engine::WineOverrideChange&)>;
-void SetModLoadOrder(const std::vector<engine::WineOverrideChange>& earlier, const RecordWineOverride& record,
-                     FileOpFlags simulate, InstallLogger* logger);
+void SetModLoadOrder(const platform::Platform& system, const std::vector<engine::WineOverrideChange>& earlier,
+                     const RecordWineOverride& record, FileOpFlags simulate, InstallLogger* logger);
 
 // Gives back what change recorded: the value there before, or no value (and
 // no key, when the installation made it and nothing else is in it). A value
 // that is already what was there before needs nothing; one changed since the
 // installation is the user's and stays. False when the registry could not be
 // read (said in a warning): the change is still to give back.
-bool RestoreLoadOrder(const engine::WineOverrideChange& change, FileOpFlags simulate, InstallLogger* logger);
+bool RestoreLoadOrder(const platform::Platform& system, const engine::WineOverrideChange& change, FileOpFlags simulate,
+                      InstallLogger* logger);
 
 // The two steps with the procedure's install record: a change is recorded
 // before the registry is written, and forgotten once given back. A record
 // that cannot be trusted gives nothing back; a load order of the mod's left
 // in the registry then is said in a warning.
-void SetModLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger);
-void RestoreLoadOrderRecorded(engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger);
+void SetModLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+                             InstallLogger* logger);
+void RestoreLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+                              InstallLogger* logger);

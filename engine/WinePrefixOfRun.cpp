@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 namespace
 {
 // A question about the disk that fails counts as no.
-bool Exists(const fs::path& path)
+bool Exists(const platform::FileSystem& system, const fs::path& path)
 {
     try
     {
-        return platform::CurrentPlatform().Exists(path);
+        return system.Exists(path);
     }
     catch (const fs::filesystem_error&)
     {
@@ -28,9 +28,9 @@ bool Exists(const fs::path& path)
     }
 }
 
-bool IsWinePrefix(const fs::path& folder)
+bool IsWinePrefix(const platform::FileSystem& system, const fs::path& folder)
 {
-    return Exists(folder / "drive_c") && Exists(folder / "system.reg");
+    return Exists(system, folder / "drive_c") && Exists(system, folder / "system.reg");
 }
 
 std::optional<fs::path> WinePrefixVariable()
@@ -46,15 +46,9 @@ std::optional<fs::path> WinePrefixVariable()
 }
 } // namespace
 
-WinePrefixOfRun::~WinePrefixOfRun()
-{
-    if (m_replaced)
-        platform::ReplacePlatform(std::move(m_replaced));
-}
-
 bool WinePrefixOfRun::FollowGame(const std::optional<fs::path>& gameDirectory)
 {
-    std::optional<fs::path> folder = gameDirectory ? WinePrefixHolding(*gameDirectory) : std::nullopt;
+    std::optional<fs::path> folder = gameDirectory ? WinePrefixHolding(m_start, *gameDirectory) : std::nullopt;
     if (!folder && m_folder && gameDirectory)
         return false; // a folder in no prefix: the one settled on stays
     if (!folder)
@@ -78,12 +72,10 @@ bool WinePrefixOfRun::FollowGame(const std::optional<fs::path>& gameDirectory)
 
 void WinePrefixOfRun::Use(const fs::path& folder)
 {
-    auto platform = platform::CurrentPlatform().ForWinePrefix(folder);
+    auto platform = m_start.ForWinePrefix(folder);
     if (!platform)
         return; // this platform reads no prefix
-    auto replaced = platform::ReplacePlatform(std::move(platform));
-    if (!m_replaced)
-        m_replaced = std::move(replaced);
+    m_prefixPlatform = std::move(platform);
     m_folder = folder;
 
     m_notes.clear();
@@ -95,7 +87,7 @@ void WinePrefixOfRun::Use(const fs::path& folder)
             m_notes.push_back("The Sims 4 is also installed in the Wine prefix " + Quote(other) + '.');
 }
 
-std::optional<fs::path> WinePrefixHolding(const fs::path& folder)
+std::optional<fs::path> WinePrefixHolding(const platform::FileSystem& system, const fs::path& folder)
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(folder, error);
@@ -106,7 +98,7 @@ std::optional<fs::path> WinePrefixHolding(const fs::path& folder)
     const fs::path start = absolute.filename().empty() ? absolute.parent_path() : absolute;
     for (fs::path candidate = start;; candidate = candidate.parent_path())
     {
-        if (IsWinePrefix(candidate))
+        if (IsWinePrefix(system, candidate))
             return candidate;
         if (candidate == candidate.parent_path())
             break;
@@ -114,7 +106,7 @@ std::optional<fs::path> WinePrefixHolding(const fs::path& folder)
     const fs::path common = start.parent_path();
     if (common.filename() == "common" && common.parent_path().filename() == "steamapps")
         if (const auto prefix = SteamProtonPrefix(common.parent_path().parent_path(), GameSteamAppId);
-            IsWinePrefix(prefix))
+            IsWinePrefix(system, prefix))
             return prefix;
     return std::nullopt;
 }

@@ -14,24 +14,30 @@
 // the install record's Wine entry), so it follows the game folder the run
 // takes, detected, picked or given, and changes with it.
 //
-// The object owns that choice for one run: while it lives, the process's
-// platform is the current platform made to answer from the prefix
-// (Platform::ForWinePrefix); the platform it replaced is put back when it
-// goes. Where the platform reads no prefix (Windows, test platforms that
-// answer from elsewhere) it changes nothing.
+// The object owns that choice for one run, and the platform that answers
+// from the prefix chosen (the platform it starts from, made to answer from
+// the prefix: Platform::ForWinePrefix), which the run's steps and procedure
+// are handed. Where the platform reads no prefix (Windows, test platforms
+// that answer from elsewhere) the run's platform is the one it starts from.
 class WinePrefixOfRun
 {
 public:
-    WinePrefixOfRun() = default;
-    ~WinePrefixOfRun();
+    // start: the platform a run begins with (the native one, or a test's),
+    // which outlives the object.
+    explicit WinePrefixOfRun(const platform::Platform& start) : m_start(start) {}
     WinePrefixOfRun(const WinePrefixOfRun&) = delete;
     WinePrefixOfRun& operator=(const WinePrefixOfRun&) = delete;
 
     // Settles the prefix for gameDirectory: the prefix that holds it, else,
     // for no folder or one in no prefix, the prefix the search of the
     // launchers' places finds the game in (see WinePrefixSearch), which is
-    // kept once settled. True when the prefix changed.
+    // kept once settled. True when the prefix changed: the platform that
+    // RunPlatform gave before is then gone.
     bool FollowGame(const std::optional<std::filesystem::path>& gameDirectory);
+
+    // The platform of the run: the one answering from the prefix settled on,
+    // else the one the object started from. Valid until the prefix changes.
+    const platform::Platform& RunPlatform() const { return m_prefixPlatform ? *m_prefixPlatform : m_start; }
 
     // The prefix settled on; empty before the first FollowGame and where no
     // prefix is read.
@@ -48,10 +54,13 @@ private:
     std::optional<std::filesystem::path> m_folder;
     std::vector<std::filesystem::path> m_otherGamePrefixes; // from the last search
     std::vector<std::string> m_notes;
-    std::unique_ptr<platform::Platform> m_replaced; // the platform before the run's first
+    const platform::Platform& m_start;
+    std::unique_ptr<platform::Platform> m_prefixPlatform; // null until a prefix is settled on
 };
 
 // The Wine prefix that folder lies in: the nearest folder at or above it that
 // holds drive_c and system.reg; for a game folder in a Steam library
 // (steamapps/common/<game>), the game's Proton prefix of that library.
-std::optional<std::filesystem::path> WinePrefixHolding(const std::filesystem::path& folder);
+// Asked through system's file operations.
+std::optional<std::filesystem::path> WinePrefixHolding(const platform::FileSystem& system,
+                                                       const std::filesystem::path& folder);

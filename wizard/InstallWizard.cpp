@@ -49,8 +49,8 @@ const RunMessages Run{
 };
 } // namespace
 
-InstallWizard::InstallWizard(unsigned int simulate)
-    : ModWizard(Procedure::Install, simulate, Directories, Run, wxGetTranslation("KLEM Install Wizard"),
+InstallWizard::InstallWizard(const platform::Platform& start, unsigned int simulate)
+    : ModWizard(start, Procedure::Install, simulate, Directories, Run, wxGetTranslation("KLEM Install Wizard"),
                 wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
     m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
@@ -76,8 +76,7 @@ void InstallWizard::RunInstall()
     if (m_modifyConfigCheck->IsChecked())
         flags = flags | InstallFlags::ModifyConfiguration;
     LogWinePrefixNotes(m_logWidget);
-    RunInLogPage([game = GameDirectory(), documents = DocumentsDirectory(), flags](InstallLogger& log,
-                                                                                   RunControl& control) {
-        return InstallMod(game, documents, flags, &log, control);
+    RunInLogPage([system = &RunPlatform(), request = Request(flags)](InstallLogger& log, RunControl& control) {
+        return InstallMod(*system, request, log, control);
     });
 }

@@ -9,7 +9,8 @@
 class InstallWizard : public ModWizard<UI_InstallWizard>
 {
 public:
-    explicit InstallWizard(unsigned int simulate);
+    // start: the platform the run begins with (see ModWizard).
+    InstallWizard(const platform::Platform& start, unsigned int simulate);
 
 protected:
     void OnPageShown(wxWizardEvent& event) override;

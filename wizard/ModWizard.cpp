@@ -36,11 +36,12 @@ void SetField(wxTextCtrl* field, const fs::path& path)
 } // namespace
 
 template <typename Layout>
-ModWizard<Layout>::ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages,
-                             const RunMessages& runMessages, const wxString& title, long style)
+ModWizard<Layout>::ModWizard(const platform::Platform& start, Procedure procedure, unsigned int simulate,
+                             const DirectoryMessages& messages, const RunMessages& runMessages, const wxString& title,
+                             long style)
     : Layout(nullptr, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, style), m_procedure(procedure),
       m_simulate(simulate != 0), m_messages(messages), m_runMessages(runMessages), m_questions(this, m_messages),
-      m_run(*this, *this->m_logWidget)
+      m_winePrefix(start), m_run(*this, *this->m_logWidget)
 {
     FitPageArea();
     this->Bind(wxEVT_WIZARD_CANCEL, &ModWizard::OnCancel, this);
@@ -155,6 +156,11 @@ template <typename Layout> fs::path ModWizard<Layout>::DocumentsDirectory() cons
     return PathFromField(this->m_documentsDirText);
 }
 
+template <typename Layout> RunRequest ModWizard<Layout>::Request(InstallFlags flags) const
+{
+    return {GameDirectory(), DocumentsDirectory(), PayloadDirectory(), flags};
+}
+
 template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& event)
 {
     if (event.GetPage() == this->m_directoriesPage)
@@ -170,9 +176,9 @@ template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
     m_winePrefix.FollowGame(std::nullopt);
     if (!CheckSystem())
         return;
-    if (const auto game = DetectDirectory(ModDirectory::Game, m_questions))
+    if (const auto game = DetectDirectory(RunPlatform(), ModDirectory::Game, m_questions))
         SetField(this->m_installDirText, *game);
-    if (const auto documents = DetectDirectory(ModDirectory::Documents, m_questions))
+    if (const auto documents = DetectDirectory(RunPlatform(), ModDirectory::Documents, m_questions))
     {
         SetField(this->m_documentsDirText, *documents);
         m_documentsPicked = false;
@@ -183,7 +189,8 @@ template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
 // user will not go on without Direct3D 11: the wizard has then ended its run.
 template <typename Layout> bool ModWizard<Layout>::CheckSystem()
 {
-    if (PayloadPresent(m_procedure, PayloadDirectory(), m_questions) && SystemReady(m_procedure, m_questions))
+    if (PayloadPresent(RunPlatform(), m_procedure, PayloadDirectory(), m_questions) &&
+        SystemReady(RunPlatform(), m_procedure, m_questions))
         return true;
     m_stoppedTheProgram = true;
     // As the wizard's own Cancel ends it, run modally or not.
@@ -197,7 +204,7 @@ template <typename Layout> bool ModWizard<Layout>::CheckSystem()
 // detection finds none.
 template <typename Layout> void ModWizard<Layout>::DetectDocumentsDirectory()
 {
-    const auto documents = DetectDirectory(ModDirectory::Documents, m_questions);
+    const auto documents = DetectDirectory(RunPlatform(), ModDirectory::Documents, m_questions);
     SetField(this->m_documentsDirText, documents.value_or(fs::path()));
 }
 
@@ -222,7 +229,7 @@ template <typename Layout> void ModWizard<Layout>::ChooseDirectory(ModDirectory 
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
-    if (!AcceptDirectory(directory, chosen, m_questions))
+    if (!AcceptDirectory(RunPlatform(), directory, chosen, m_questions))
         return;
     SetField(game ? this->m_installDirText : this->m_documentsDirText, chosen);
     if (!game)
@@ -251,8 +258,8 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
         return false;
     }
     m_winePrefix.FollowGame(GameDirectory());
-    return OneWinePrefix(GameDirectory(), DocumentsDirectory(), m_questions) &&
-           wizard::Ask(this, m_messages.confirmRun) && NothingRunning(GameDirectory(), m_questions);
+    return OneWinePrefix(RunPlatform(), GameDirectory(), DocumentsDirectory(), m_questions) &&
+           wizard::Ask(this, m_messages.confirmRun) && NothingRunning(RunPlatform(), GameDirectory(), m_questions);
 }
 
 template <typename Layout> void ModWizard<Layout>::LogWinePrefixNotes(InstallLogger* log) const

@@ -41,9 +41,11 @@ public:
     bool StoppedTheProgram() const { return m_stoppedTheProgram; }
 
 protected:
-    // simulate: as Simulate() tells it.
-    ModWizard(Procedure procedure, unsigned int simulate, const DirectoryMessages& messages,
-              const RunMessages& runMessages, const wxString& title, long style);
+    // start: the platform the run begins with (the system's own, or a
+    // test's), which outlives the wizard; the run's Wine prefix is settled
+    // from it. simulate: as Simulate() tells it.
+    ModWizard(const platform::Platform& start, Procedure procedure, unsigned int simulate,
+              const DirectoryMessages& messages, const RunMessages& runMessages, const wxString& title, long style);
 
     void OnPageChanging(wxWizardEvent& event) override;
     void OnPageShown(wxWizardEvent& event) override;
@@ -54,6 +56,12 @@ protected:
     std::filesystem::path GameDirectory() const;
     std::filesystem::path DocumentsDirectory() const;
     InstallFlags SimulateFlag() const { return m_simulate ? InstallFlags::Simulate : InstallFlags::None; }
+    // The procedure's request: the directories as the fields hold them, the
+    // payload where the installer was started, and flags.
+    RunRequest Request(InstallFlags flags) const;
+    // The platform of the run's Wine prefix, which the procedure is handed:
+    // it stays while the procedure runs, as no directory is picked meanwhile.
+    const platform::Platform& RunPlatform() const { return m_winePrefix.RunPlatform(); }
 
     // Tells log what the run's Wine prefix was chosen over; a procedure's log starts with it.
     void LogWinePrefixNotes(InstallLogger* log) const;

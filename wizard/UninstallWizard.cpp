@@ -44,8 +44,8 @@ const RunMessages Run{
 };
 } // namespace
 
-UninstallWizard::UninstallWizard(unsigned int simulate)
-    : ModWizard(Procedure::Uninstall, simulate, Directories, Run, wxGetTranslation("Uninstall Wizard"),
+UninstallWizard::UninstallWizard(const platform::Platform& start, unsigned int simulate)
+    : ModWizard(start, Procedure::Uninstall, simulate, Directories, Run, wxGetTranslation("Uninstall Wizard"),
                 wxDEFAULT_DIALOG_STYLE)
 {
 }
@@ -62,8 +62,7 @@ void UninstallWizard::OnPageShown(wxWizardEvent& event)
 void UninstallWizard::RunUninstall()
 {
     LogWinePrefixNotes(m_logWidget);
-    RunInLogPage([game = GameDirectory(), documents = DocumentsDirectory(), flags = SimulateFlag()](
-                     InstallLogger& log, RunControl& control) {
-        return UninstallMod(game, documents, flags, &log, control);
+    RunInLogPage([system = &RunPlatform(), request = Request(SimulateFlag())](InstallLogger& log, RunControl& control) {
+        return UninstallMod(*system, request, log, control);
     });
 }

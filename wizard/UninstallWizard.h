@@ -7,7 +7,8 @@
 class UninstallWizard : public ModWizard<UI_UninstallWizard>
 {
 public:
-    explicit UninstallWizard(unsigned int simulate);
+    // start: the platform the run begins with (see ModWizard).
+    UninstallWizard(const platform::Platform& start, unsigned int simulate);
 
 protected:
     void OnPageShown(wxWizardEvent& event) override;

@@ -13,16 +13,11 @@ namespace
 {
 const char* const PartialSuffix = ".klem-partial";
 
-const platform::Platform& System()
-{
-    return platform::CurrentPlatform();
-}
-
-void RemoveQuietly(const fs::path& path) noexcept
+void RemoveQuietly(const platform::FileSystem& system, const fs::path& path) noexcept
 {
     try
     {
-        System().RemoveFile(path);
+        system.RemoveFile(path);
     }
     catch (const std::exception&)
     {
@@ -63,30 +58,31 @@ void Reported(const fs::path& destination, const fs::path* source, const std::fu
 
 // Puts destination in place through place, given the temporary name: on a
 // failure the temporary file is removed and the error raised as InstallError.
-void ReplaceThrough(const fs::path& destination, const fs::path* source,
+void ReplaceThrough(const platform::FileSystem& system, const fs::path& destination, const fs::path* source,
                     const std::function<void(const fs::path&)>& place)
 {
     const fs::path partial = PartialPathFor(destination);
     // The platform removes a leftover of an interrupted run.
-    Reported(destination, source, [&] { place(partial); }, [&] { RemoveQuietly(partial); });
+    Reported(
+        destination, source, [&] { place(partial); }, [&] { RemoveQuietly(system, partial); });
 }
 
 // Writes through write into the temporary name, then renames it over
 // destination, flushed: what it replaces, or keeps, is the user's.
-void WriteThenRename(const fs::path& destination, bool destinationIsLink, const fs::path* source,
-                     const std::function<void(const fs::path&)>& write)
+void WriteThenRename(const platform::FileSystem& system, const fs::path& destination, bool destinationIsLink,
+                     const fs::path* source, const std::function<void(const fs::path&)>& write)
 {
-    ReplaceThrough(destination, source, [&](const fs::path& partial) {
+    ReplaceThrough(system, destination, source, [&](const fs::path& partial) {
         write(partial);
         if (destinationIsLink)
-            System().RemoveFile(destination); // replaced as itself, never followed
-        System().RenameOver(partial, destination, true);
+            system.RemoveFile(destination); // replaced as itself, never followed
+        system.RenameOver(partial, destination, true);
     });
 }
 
-bool IsLink(const fs::path& path)
+bool IsLink(const platform::FileSystem& system, const fs::path& path)
 {
-    return System().KindOf(path) == platform::EntryKind::Link;
+    return system.KindOf(path) == platform::EntryKind::Link;
 }
 } // namespace
 
@@ -95,37 +91,39 @@ fs::path PartialPathFor(const fs::path& destination)
     return PathFromUtf8(PathToUtf8(destination) + PartialSuffix);
 }
 
-void ReplaceWithCopy(const fs::path& source, const fs::path& destination, Replacing found)
+void ReplaceWithCopy(const platform::FileSystem& system, const fs::path& source, const fs::path& destination,
+                     Replacing found)
 {
     if (found == Replacing::Nothing)
     {
-        ReplaceThrough(destination, &source, [&](const fs::path& partial) {
-            System().CopyToNewFileAndRename(source, partial, destination);
-        });
+        ReplaceThrough(system, destination, &source,
+                       [&](const fs::path& partial) { system.CopyToNewFileAndRename(source, partial, destination); });
         return;
     }
-    WriteThenRename(destination, found == Replacing::Link, &source,
-                    [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
+    WriteThenRename(system, destination, found == Replacing::Link, &source,
+                    [&](const fs::path& partial) { system.CopyToNewFile(source, partial, true); });
 }
 
-void ReplaceWithCopy(const fs::path& source, const fs::path& destination)
+void ReplaceWithCopy(const platform::FileSystem& system, const fs::path& source, const fs::path& destination)
 {
-    WriteThenRename(destination, IsLink(destination), &source,
-                    [&](const fs::path& partial) { System().CopyToNewFile(source, partial, true); });
+    WriteThenRename(system, destination, IsLink(system, destination), &source,
+                    [&](const fs::path& partial) { system.CopyToNewFile(source, partial, true); });
 }
 
-void CopyIntoStagedFolder(const fs::path& source, const fs::path& newFile, const fs::path& shownAs)
+void CopyIntoStagedFolder(const platform::FileSystem& system, const fs::path& source, const fs::path& newFile,
+                          const fs::path& shownAs)
 {
     // The folder being built is removed whole when its copy fails.
-    Reported(shownAs, &source, [&] { System().CopyToNewFile(source, newFile, false); }, [] {});
+    Reported(
+        shownAs, &source, [&] { system.CopyToNewFile(source, newFile, false); }, [] {});
 }
 
-void ReplaceWithContent(const fs::path& destination, const std::string& bytes)
+void ReplaceWithContent(const platform::FileSystem& system, const fs::path& destination, const std::string& bytes)
 {
     std::error_code unreadable;
     const auto kept = fs::status(destination, unreadable);
     const auto permissions =
         !unreadable && fs::is_regular_file(kept) ? std::optional<fs::perms>(kept.permissions()) : std::nullopt;
-    WriteThenRename(destination, IsLink(destination), nullptr,
-                    [&](const fs::path& partial) { System().WriteNewFile(partial, bytes, permissions); });
+    WriteThenRename(system, destination, IsLink(system, destination), nullptr,
+                    [&](const fs::path& partial) { system.WriteNewFile(partial, bytes, permissions); });
 }

@@ -9,8 +9,9 @@
 
 // The operating-system services the engine needs, and nothing more. Windows
 // answers them from its own API; elsewhere they are answered from the Wine or
-// Proton prefix the game runs in. Tests install their own answers with
-// ReplacePlatform.
+// Proton prefix the game runs in. The engine is handed the platform it asks
+// (a run's, for the run's Wine prefix; tests hand their own): no function
+// reaches for one of the process's.
 //
 // The rule for the engine: a question about a path on the disk (does it exist,
 // is it a link, what kind of entry is it), reading a file that arrives from
@@ -131,7 +132,7 @@ std::u16string WineDllOverridesKey(const std::string& program);
 // system, so an object of this class alone works on its files before any
 // platform is made: off Windows the Wine prefix a platform answers from is
 // chosen by reading Steam's files. The engine otherwise reaches them through
-// CurrentPlatform(), whose answers tests replace.
+// the platform it is handed, whose answers tests replace.
 // Below a folder of ChosenFolders they never follow a link and never name
 // a path again after a check: see ChosenFolders.
 class FileSystem
@@ -437,20 +438,10 @@ private:
 // The line break of the system's text files.
 extern const char* const TextLineBreak;
 
-// The process's platform: the native one until a run or a test replaces it.
-const Platform& CurrentPlatform();
-
-// Installs replacement and returns the platform it replaces. What the engine
-// found out through the platform before (the documents folder) is forgotten.
-std::unique_ptr<Platform> ReplacePlatform(std::unique_ptr<Platform> replacement);
-
-// Counts the replacements of the platform so far. A value derived from the
-// current platform is kept with this number and holds only while it is unchanged.
-std::uint64_t PlatformGeneration();
-
-// The platform this program was built for. Off Windows it answers from the
-// prefix Wine itself would use ($WINEPREFIX, else ~/.wine); a run moves it to
-// the prefix that holds the game with ForWinePrefix.
+// The platform this program was built for, made by the front-ends (and by
+// tests of the real system) and handed down. Off Windows it answers from the
+// prefix Wine itself would use ($WINEPREFIX, else ~/.wine); a run makes the
+// platform of the prefix that holds the game from it with ForWinePrefix.
 std::unique_ptr<Platform> CreateNativePlatform();
 
 } // namespace platform

@@ -206,7 +206,8 @@ public:
         const std::string before = UserRegistryText();
         const auto edited = posix::WithRegistryString(before, WineDllOverridesKey(program), Utf8ToUtf16(dll),
                                                       Utf8ToUtf16(text));
-        posix::WriteRegistryFile(m_prefix.UserRegistryFile(), *edited, before); // the text read is a registry file
+        posix::WriteRegistryFile(*this, m_prefix.UserRegistryFile(), *edited,
+                                 before); // the text read is a registry file
     }
 
     void RemoveWineDllOverride(const std::string& program, const std::string& dll,
@@ -216,7 +217,7 @@ public:
         const auto edited =
             posix::WithoutRegistryValue(text, WineDllOverridesKey(program), Utf8ToUtf16(dll), removeEmptyKey);
         if (*edited != text)
-            posix::WriteRegistryFile(m_prefix.UserRegistryFile(), *edited, text);
+            posix::WriteRegistryFile(*this, m_prefix.UserRegistryFile(), *edited, text);
     }
 
     bool IsWineServerRunning() const override { return posix::IsWineServerRunning("/proc", m_prefix.Folder()); }

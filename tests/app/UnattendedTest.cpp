@@ -96,7 +96,7 @@ TEST(UnattendedCommandLine, WhatIsWrongIsSaidInOneLine)
 
         std::ostringstream out;
         std::ostringstream errors;
-        EXPECT_EQ(RunUnattended(row.arguments, out, errors), BadUsage) << row.error;
+        EXPECT_EQ(RunUnattended(FakePlatform(), row.arguments, out, errors), BadUsage) << row.error;
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(errors.str(), std::string("error: ") + row.error +
                                     "\nRun KLEMInstaller --unattended --help to see the options.\n");
@@ -109,7 +109,7 @@ TEST(UnattendedCommandLine, HelpDescribesEveryOptionOnStandardOutput)
     {
         std::ostringstream out;
         std::ostringstream errors;
-        EXPECT_EQ(RunUnattended(arguments, out, errors), ProcedureCompleted);
+        EXPECT_EQ(RunUnattended(FakePlatform(), arguments, out, errors), ProcedureCompleted);
         EXPECT_EQ(errors.str(), "");
         const std::string help = out.str();
         EXPECT_EQ(help, UnattendedHelp());
@@ -153,24 +153,24 @@ protected:
           documents(root / "Documents" / "Electronic Arts" / "The Sims 4"), payload(root / "payload"),
           previousDirectory(fs::current_path())
     {
-        platform->driveMask = 1u << ('C' - 'A');
-        platform->driveRoots['C'] = root / "c";
-        platform->registryData = Utf16Bytes(u"C:\\The Sims 4");
-        game = platform->HostPath(fs::u8path("C:\\The Sims 4")); // spelled as detection spells it
+        platform.driveMask = 1u << ('C' - 'A');
+        platform.driveRoots['C'] = root / "c";
+        platform.registryData = Utf16Bytes(u"C:\\The Sims 4");
+        game = platform.HostPath(fs::u8path("C:\\The Sims 4")); // spelled as detection spells it
         WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
 
-        platform->documents = root / "Documents";
+        platform.documents = root / "Documents";
         fs::create_directories(documents / "Mods");
         WriteFile(documents / "Options.ini", "[options]\nforcedx9 = 1\n");
 
-        platform->systemDirectory = root / "system32";
-        platform->modules[root / "system32" / "d3d11.dll"] = {0, {"D3D11CreateDevice"}, 0};
+        platform.systemDirectory = root / "system32";
+        platform.modules[root / "system32" / "d3d11.dll"] = {0, {"D3D11CreateDevice"}, 0};
 
         WriteFile(payload / "d3d11.dll", "MZ mod");
         WriteFile(payload / "d3d11.pdb", "symbols");
         WriteFile(payload / "KLEM" / "Settings.ini", "payload settings");
         WriteFile(payload / "KLEM Mod" / "klem.package", "package");
-        platform->modules[payload / "d3d11.dll"] = {};
+        platform.modules[payload / "d3d11.dll"] = {};
         fs::current_path(payload);
     }
     ~UnattendedRunTest() override { fs::current_path(previousDirectory); }
@@ -187,7 +187,7 @@ protected:
         arguments.insert(arguments.begin(), "--unattended");
         std::ostringstream out;
         std::ostringstream errors;
-        const int status = RunUnattended(arguments, out, errors);
+        const int status = RunUnattended(platform, arguments, out, errors);
         Outcome outcome{status, {}, errors.str()};
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);)
@@ -195,9 +195,9 @@ protected:
         return outcome;
     }
 
-    void SetDirect3DAnswer(std::int32_t result) const
+    void SetDirect3DAnswer(std::int32_t result)
     {
-        platform->modules[root / "system32" / "d3d11.dll"].createDeviceResult = result;
+        platform.modules[root / "system32" / "d3d11.dll"].createDeviceResult = result;
     }
 
     static bool Has(const Outcome& outcome, const std::string& line)
@@ -210,7 +210,7 @@ protected:
     std::map<std::string, std::string> Documents() const { return Snapshot(root / "Documents"); }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     const fs::path root;
     fs::path game;
     const fs::path documents, payload;
@@ -286,8 +286,8 @@ TEST_F(UnattendedRunTest, WithoutDirect3D11TheRunStopsUnlessYesIsGiven)
 
 TEST_F(UnattendedRunTest, DirectoriesThatCannotBeFoundAreBadUsageAndBothAreReported)
 {
-    platform->registryData.reset();
-    platform->documents.reset(); // the engine raises: no documents folder at all
+    platform.registryData.reset();
+    platform.documents.reset(); // the engine raises: no documents folder at all
     const auto before = Snapshot(root);
     const Outcome outcome = Run({"--mode", "uninstall"});
     EXPECT_EQ(outcome.status, BadUsage);
@@ -351,7 +351,7 @@ TEST_F(UnattendedRunTest, TheRunningGameFailsTheRunBeforeAnythingChanges)
     for (const char* mode : {"install", "uninstall"})
     {
         SCOPED_TRACE(mode);
-        platform->runningPrograms = {game / "Game" / "Bin" / "TS4_DX9_x64.exe"};
+        platform.runningPrograms = {game / "Game" / "Bin" / "TS4_DX9_x64.exe"};
         const auto before = Snapshot(root);
         const Outcome outcome = Run({"--mode", mode});
         EXPECT_EQ(outcome.status, ProcedureFailed);
@@ -366,8 +366,8 @@ TEST_F(UnattendedRunTest, ARunningWineFailsTheRunBeforeAnythingChanges)
     for (const char* mode : {"install", "uninstall"})
     {
         SCOPED_TRACE(mode);
-        platform->wineOverride = platform::WineDllOverride{};
-        platform->wineServerRunning = true;
+        platform.wineOverride = platform::WineDllOverride{};
+        platform.wineServerRunning = true;
         const auto before = Snapshot(root);
         const Outcome outcome = Run({"--mode", mode});
         EXPECT_EQ(outcome.status, ProcedureFailed);
@@ -375,13 +375,13 @@ TEST_F(UnattendedRunTest, ARunningWineFailsTheRunBeforeAnythingChanges)
                                                           "the game and Steam (or run wineserver -k), then run the "
                                                           "installer again."});
         EXPECT_EQ(Snapshot(root), before);
-        EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+        EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
     }
 }
 
 TEST_F(UnattendedRunTest, AProcedureThatFailsEndsWithStatusOne)
 {
-    platform->modules[payload / "d3d11.dll"].errorCode = 193;
+    platform.modules[payload / "d3d11.dll"].errorCode = 193;
     const Outcome install = Run({"--mode", "install"});
     EXPECT_EQ(install.status, ProcedureFailed);
     ASSERT_GE(install.lines.size(), 2u);

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The system's own file operations, which these tests work through on real trees.
+const platform::FileSystem files;
+
 const platform::Platform& Native()
 {
     static const auto native = platform::CreateNativePlatform();
@@ -160,7 +163,7 @@ TEST_F(ChosenFolderTree, ABackupBelowALinkWhereAFolderWasIsRefused)
     const auto before = Snapshot(outside);
 
     RecordingLogger log;
-    EXPECT_THROW(BackupFile(mod / L"a.package", FileOpFlags::None, &log), platform::LinkOnTheWayError);
+    EXPECT_THROW(BackupFile(files, mod / L"a.package", FileOpFlags::None, &log), platform::LinkOnTheWayError);
     EXPECT_EQ(Snapshot(outside), before);
 }
 

@@ -21,14 +21,14 @@ class ConfigFilesTest : public ::testing::Test
 protected:
     TempDir temp;
     RecordingLogger log;
-    ScopedFakePlatform platform; // its Windows paths are the paths themselves outside its drives
+    FakePlatform platform; // its Windows paths are the paths themselves outside its drives
 };
 } // namespace
 
 TEST_F(ConfigFilesTest, CompanionSettingsQuoteTheGameDirectory)
 {
     WriteFile(temp / "KLEM" / "Companion.ini", "older and much longer content that must go entirely");
-    WriteCompanionSettings(temp / "KLEM", fs::u8path("D:\\Games\\S4 \"beta\"\\"), FileOpFlags::None, &log);
+    WriteCompanionSettings(platform, temp / "KLEM", fs::u8path("D:\\Games\\S4 \"beta\"\\"), FileOpFlags::None, &log);
 
     EXPECT_EQ(ReadFile(temp / "KLEM" / "Companion.ini"),
               "[general]" + LineBreak + "installDirectory = \"D:\\\\Games\\\\S4 \\\"beta\\\"\\\\\"");
@@ -37,17 +37,18 @@ TEST_F(ConfigFilesTest, CompanionSettingsQuoteTheGameDirectory)
 
 TEST_F(ConfigFilesTest, CompanionSettingsKeepNonAsciiTextAsUtf8)
 {
-    WriteCompanionSettings(temp.path(), fs::u8path("C:\\Jeux\\Les\u00A0Sims\u00A04"), FileOpFlags::None, &log);
+    WriteCompanionSettings(platform, temp.path(), fs::u8path("C:\\Jeux\\Les\u00A0Sims\u00A04"), FileOpFlags::None,
+                           &log);
     EXPECT_EQ(ReadFile(temp / "Companion.ini"),
               "[general]" + LineBreak + "installDirectory = \"C:\\\\Jeux\\\\Les\u00A0Sims\u00A04\"");
 }
 
 TEST_F(ConfigFilesTest, CompanionSettingsNameTheGameAsAWindowsProgramOnThisMachineSeesIt)
 {
-    platform->driveRoots['C'] = temp / "drive_c";
+    platform.driveRoots['C'] = temp / "drive_c";
     const fs::path game = temp / "drive_c" / "Program Files" / "EA Games" / "The Sims 4";
 
-    WriteCompanionSettings(temp.path(), game, FileOpFlags::None, &log);
+    WriteCompanionSettings(platform, temp.path(), game, FileOpFlags::None, &log);
 
     EXPECT_EQ(ReadFile(temp / "Companion.ini"),
               "[general]" + LineBreak + "installDirectory = \"C:\\\\Program Files\\\\EA Games\\\\The Sims 4\"");
@@ -60,7 +61,7 @@ TEST_F(ConfigFilesTest, AGameDirectoryWithAControlCharacterIsRefused)
     {
         try
         {
-            WriteCompanionSettings(temp.path(), fs::u8path(name), FileOpFlags::None, &log);
+            WriteCompanionSettings(platform, temp.path(), fs::u8path(name), FileOpFlags::None, &log);
             ADD_FAILURE() << "no exception for " << name;
         }
         catch (const InstallError& error)
@@ -74,10 +75,11 @@ TEST_F(ConfigFilesTest, AGameDirectoryWithAControlCharacterIsRefused)
 
 TEST_F(ConfigFilesTest, CompanionSettingsInAMissingFolderRaiseAndSimulationWritesNothing)
 {
-    EXPECT_THROW(WriteCompanionSettings(temp / "absent", "C:\\Game", FileOpFlags::None, &log), std::exception);
+    EXPECT_THROW(WriteCompanionSettings(platform, temp / "absent", "C:\\Game", FileOpFlags::None, &log),
+                 std::exception);
     log.lines.clear();
 
-    WriteCompanionSettings(temp.path(), "C:\\Game", FileOpFlags::Simulate, &log);
+    WriteCompanionSettings(platform, temp.path(), "C:\\Game", FileOpFlags::Simulate, &log);
     EXPECT_FALSE(fs::exists(temp / "Companion.ini"));
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                              Info("Writing KLEM Companion settings file..."),
@@ -115,7 +117,7 @@ TEST_F(ConfigFilesTest, OptionsEditChangesOnlyTheByteAfterTheFirstMatch)
         WriteFile(options, row.before);
         log.lines.clear();
 
-        EXPECT_TRUE(ModifyGameOptions(options, FileOpFlags::None, &log)) << row.name;
+        EXPECT_TRUE(ModifyGameOptions(platform, options, FileOpFlags::None, &log)) << row.name;
         EXPECT_EQ(ReadFile(options), row.after) << row.name;
         EXPECT_EQ(ReadFile(temp / "Options.ini.backup"), row.before) << row.name;
         EXPECT_EQ(log.lines.back(), Info("Configuration modified sucessfully.")) << row.name;
@@ -129,7 +131,7 @@ TEST_F(ConfigFilesTest, OptionsWithoutTheExactPatternAreLeftAlone)
     {
         WriteFile(options, content);
         log.lines.clear();
-        EXPECT_FALSE(ModifyGameOptions(options, FileOpFlags::None, &log));
+        EXPECT_FALSE(ModifyGameOptions(platform, options, FileOpFlags::None, &log));
         EXPECT_EQ(ReadFile(options), content);
         EXPECT_EQ(log.lines.back(),
                   Warning("Unable to modify configuration file \"" + options.u8string() + "\": line not found."));
@@ -140,7 +142,7 @@ TEST_F(ConfigFilesTest, AMissingOptionsFileIsReportedAndNotCreated)
 {
     const fs::path options = temp / "Options.ini";
     const std::string shown = options.u8string();
-    EXPECT_FALSE(ModifyGameOptions(options, FileOpFlags::None, &log));
+    EXPECT_FALSE(ModifyGameOptions(platform, options, FileOpFlags::None, &log));
     EXPECT_FALSE(fs::exists(options));
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                              Info("Backing up file \"" + shown + "\" to \"" + shown + ".backup\"..."),
@@ -153,7 +155,7 @@ TEST_F(ConfigFilesTest, SimulatedOptionsEditTouchesNothing)
 {
     const fs::path options = temp / "Options.ini";
     WriteFile(options, "forcedx9 = 1\n");
-    EXPECT_FALSE(ModifyGameOptions(options, FileOpFlags::Simulate, &log));
+    EXPECT_FALSE(ModifyGameOptions(platform, options, FileOpFlags::Simulate, &log));
     EXPECT_EQ(ReadFile(options), "forcedx9 = 1\n");
     EXPECT_FALSE(fs::exists(temp / "Options.ini.backup"));
     EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{
@@ -187,7 +189,7 @@ TEST_F(ConfigFilesTest, AReadOnlyOptionsFileIsRefusedAndAWritableOneKeepsItsMode
         const perms mode = fs::status(options).permissions(); // as the system keeps it
         log.lines.clear();
 
-        EXPECT_EQ(ModifyGameOptions(options, FileOpFlags::None, &log), row.edited);
+        EXPECT_EQ(ModifyGameOptions(platform, options, FileOpFlags::None, &log), row.edited);
 
         EXPECT_EQ(ReadFile(options), row.edited ? "[options]\nforcedx9 = 0\n" : "[options]\nforcedx9 = 1\n");
         EXPECT_EQ(fs::status(options).permissions(), mode);

@@ -12,11 +12,15 @@
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/FileReplacement.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// The system's own file operations, which these tests work through on real trees.
+const platform::FileSystem files;
+
 class FileOperationsTest : public ::testing::Test
 {
 protected:
@@ -32,7 +36,7 @@ TEST_F(FileOperationsTest, BackupMovesTheFileAndKeepsOlderBackupsUnderNumberedNa
     WriteFile(temp / "Settings.ini.backup", "older");
     WriteFile(temp / "Settings.ini.backup.1", "oldest");
 
-    BackupFile(file, FileOpFlags::None, &log);
+    BackupFile(files, file, FileOpFlags::None, &log);
 
     EXPECT_EQ(Snapshot(temp.path()), (std::map<std::string, std::string>{{"Settings.ini.backup", "current"},
                                                                           {"Settings.ini.backup.1", "oldest"},
@@ -49,7 +53,7 @@ TEST_F(FileOperationsTest, BackupByCopyKeepsTheFileAndWritesANewBackupBesideTheO
     WriteFile(file, "current");
     WriteFile(temp / "Options.ini.backup", "older");
 
-    BackupFileByCopy(file, FileOpFlags::None, &log);
+    BackupFileByCopy(files, file, FileOpFlags::None, &log);
 
     EXPECT_EQ(Snapshot(temp.path()), (std::map<std::string, std::string>{{"Options.ini", "current"},
                                                                           {"Options.ini.backup", "current"},
@@ -59,7 +63,7 @@ TEST_F(FileOperationsTest, BackupByCopyKeepsTheFileAndWritesANewBackupBesideTheO
 TEST_F(FileOperationsTest, BackupOfAMissingFileWarnsAndGoesOn)
 {
     const fs::path file = temp / "Missing.ini";
-    EXPECT_NO_THROW(BackupFile(file, FileOpFlags::None, &log));
+    EXPECT_NO_THROW(BackupFile(files, file, FileOpFlags::None, &log));
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                              Info("Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"..."),
                              Warning("Backup failed. Source file doesn't exist."),
@@ -70,9 +74,9 @@ TEST_F(FileOperationsTest, SimulatedBackupOnlyNotesWhatItWouldDo)
 {
     const fs::path file = temp / "Settings.ini";
     WriteFile(file, "current");
-    BackupFile(file, FileOpFlags::Simulate, &log);
+    BackupFile(files, file, FileOpFlags::Simulate, &log);
     WriteFile(temp / "Settings.ini.backup", "older");
-    BackupFile(file, FileOpFlags::Simulate, &log);
+    BackupFile(files, file, FileOpFlags::Simulate, &log);
 
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{
                                "Backing up file \"" + Text(file) + "\" to \"" + Text(file) + ".backup\"...",
@@ -94,11 +98,11 @@ TEST_F(FileOperationsTest, AMissingOptionalPathGivesExactlyOneInformationalLine)
         std::function<void(FileOpFlags)> operation;
         std::string line;
     } cases[] = {
-        {[&](FileOpFlags f) { BackupFile(missing, f, &log); },
+        {[&](FileOpFlags f) { BackupFile(files, missing, f, &log); },
          "Optional file \"" + shown + "\" doesn't exist. Not backing up."},
-        {[&](FileOpFlags f) { RemovePath(missing, f, &log); },
+        {[&](FileOpFlags f) { RemovePath(files, missing, f, &log); },
          "Optional file \"" + shown + "\" doesn't exist. Not removing."},
-        {[&](FileOpFlags f) { CopyPath(missing, temp / "out", f, &log); },
+        {[&](FileOpFlags f) { CopyPath(files, missing, temp / "out", f, &log); },
          "Optional file \"" + shown + "\" doesn't exist. Not copying."},
     };
     for (const auto& operation : cases)
@@ -116,7 +120,7 @@ TEST_F(FileOperationsTest, RemovingAMissingPathRaisesUnlessSimulated)
     const fs::path missing = temp / "d3d11.dll";
     try
     {
-        RemovePath(missing, FileOpFlags::None, &log);
+        RemovePath(files, missing, FileOpFlags::None, &log);
         FAIL() << "no exception";
     }
     catch (const InstallError& error)
@@ -126,7 +130,7 @@ TEST_F(FileOperationsTest, RemovingAMissingPathRaisesUnlessSimulated)
     EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{Warning("Deleting \"" + Text(missing) + "\"")});
 
     log.lines.clear();
-    EXPECT_NO_THROW(RemovePath(missing, FileOpFlags::Simulate, &log));
+    EXPECT_NO_THROW(RemovePath(files, missing, FileOpFlags::Simulate, &log));
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{Warning("Deleting \"" + Text(missing) + "\""),
                                                              Simulation("Simulate: std::filesystem::remove")}));
 }
@@ -137,7 +141,7 @@ TEST_F(FileOperationsTest, RemovingADirectoryRemovesItsWholeTree)
     WriteFile(tree / "a.package", "a");
     WriteFile(tree / "sub" / "b.package", "b");
 
-    RemovePath(tree, FileOpFlags::None, &log);
+    RemovePath(files, tree, FileOpFlags::None, &log);
 
     EXPECT_FALSE(fs::exists(tree));
     EXPECT_EQ(log.lines.front(), Info("Recursively deleting directory \"" + Text(tree) + "\""));
@@ -152,7 +156,7 @@ TEST_F(FileOperationsTest, CopyingAFileOntoAFileReplacesIt)
     WriteFile(temp / "bin" / "d3d11.dll", "old");
     const fs::path source = temp / "new" / "d3d11.dll", destination = temp / "bin" / "d3d11.dll";
 
-    CopyPath(source, destination, FileOpFlags::None, &log);
+    CopyPath(files, source, destination, FileOpFlags::None, &log);
 
     EXPECT_EQ(ReadFile(destination), "new");
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
@@ -168,7 +172,7 @@ TEST_F(FileOperationsTest, CopyingATreeCreatesEachParentOnceAndSkipsEmptyDirecto
     fs::create_directories(source / "empty");
     const fs::path destination = temp / "docs" / "deep" / "KLEM";
 
-    CopyPath(source, destination, FileOpFlags::None, &log);
+    CopyPath(files, source, destination, FileOpFlags::None, &log);
 
     EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{
                                            {"deep", "<dir>"}, {"deep/KLEM", "<dir>"}, {"deep/KLEM/Settings.ini", "s"}}));
@@ -183,7 +187,7 @@ TEST_F(FileOperationsTest, BackupAndSkipCopyMovesTheDestinationAsideAndCopiesNot
     const fs::path source = temp / "payload" / "KLEM" / "Settings.ini";
     const fs::path destination = temp / "docs" / "KLEM" / "Settings.ini";
 
-    CopyPath(source, destination, FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, &log);
+    CopyPath(files, source, destination, FileOpFlags::BackupExisting | FileOpFlags::SkipCopy, &log);
 
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_EQ(ReadFile(temp / "docs" / "KLEM" / "Settings.ini.backup"), "user's");
@@ -198,7 +202,7 @@ TEST_F(FileOperationsTest, RemoveExistingReplacesTheWholeTree)
     WriteFile(temp / "payload" / "KLEM Mod" / "new.package", "new");
     WriteFile(temp / "Mods" / "KLEM Mod" / "stale.package", "stale");
 
-    CopyPath(temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting, &log);
+    CopyPath(files, temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting, &log);
 
     EXPECT_EQ(Snapshot(temp / "Mods"),
               (std::map<std::string, std::string>{{"KLEM Mod", "<dir>"}, {"KLEM Mod/new.package", "new"}}));
@@ -212,7 +216,7 @@ TEST_F(FileOperationsTest, AFolderReplacedWholeIsBuiltAsideAndTheLogIsTheCopyInP
     WriteFile(payload / "sub" / "new.package", "new");
     WriteFile(mod / "stale.package", "stale");
 
-    CopyPath(payload, mod, FileOpFlags::RemoveExisting, &log, temp / "docs");
+    CopyPath(files, payload, mod, FileOpFlags::RemoveExisting, &log, temp / "docs");
 
     EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{{"Mods", "<dir>"},
                                                                            {"Mods/KLEM Mod", "<dir>"},
@@ -238,8 +242,8 @@ TEST_F(FileOperationsTest, AnEmptyPayloadFolderStillRemovesTheOldOneAndMakesNoth
     fs::create_directories(temp / "payload" / "KLEM Mod");
     WriteFile(temp / "docs" / "Mods" / "KLEM Mod" / "stale.package", "stale");
 
-    CopyPath(temp / "payload" / "KLEM Mod", temp / "docs" / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting, &log,
-             temp / "docs");
+    CopyPath(files, temp / "payload" / "KLEM Mod", temp / "docs" / "Mods" / "KLEM Mod", FileOpFlags::RemoveExisting,
+             &log, temp / "docs");
 
     EXPECT_EQ(Snapshot(temp / "docs"), (std::map<std::string, std::string>{{"Mods", "<dir>"}}));
 }
@@ -269,7 +273,7 @@ TEST_P(InterruptedFolderCopy, IsFinishedOrItsLeftoversRemoved)
             WriteFile(docs / name, content);
     RecordingLogger log;
 
-    FinishInterruptedFolderCopy(docs / "Mods" / "KLEM Mod", docs, &log);
+    FinishInterruptedFolderCopy(files, docs / "Mods" / "KLEM Mod", docs, &log);
 
     EXPECT_EQ(Snapshot(docs), GetParam().after);
     std::vector<std::string> said;
@@ -318,7 +322,7 @@ TEST_F(FileOperationsTest, SimulationQueriesTheDiskButChangesNothing)
     const auto before = Snapshot(temp.path());
     const fs::path source = temp / "payload" / "KLEM Mod", destination = temp / "Mods" / "KLEM Mod";
 
-    CopyPath(source, destination, FileOpFlags::RemoveExisting | FileOpFlags::Simulate, &log);
+    CopyPath(files, source, destination, FileOpFlags::RemoveExisting | FileOpFlags::Simulate, &log);
 
     EXPECT_EQ(Snapshot(temp.path()), before);
     const std::vector<RecordingLogger::Line> expected = {
@@ -345,7 +349,7 @@ TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesAnErrorNamingItUnlessSimu
 {
     try
     {
-        CopyPath(temp / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
+        CopyPath(files, temp / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
         FAIL() << "no exception";
     }
     catch (const InstallError& error)
@@ -358,7 +362,7 @@ TEST_F(FileOperationsTest, AMissingRequiredSourceRaisesAnErrorNamingItUnlessSimu
         EXPECT_EQ(error.what(), "Unable to read \"" + Text(temp / "d3d11.dll") + "\": " + reason);
     }
     EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{})) << "a partial file was left";
-    EXPECT_NO_THROW(CopyPath(temp / "d3d11.dll", temp / "bin2" / "d3d11.dll", FileOpFlags::Simulate, &log));
+    EXPECT_NO_THROW(CopyPath(files, temp / "d3d11.dll", temp / "bin2" / "d3d11.dll", FileOpFlags::Simulate, &log));
     EXPECT_FALSE(fs::exists(temp / "bin2"));
 }
 
@@ -367,8 +371,8 @@ TEST_F(FileOperationsTest, AFailedCopyKeepsTheOldFileAndLeavesNothingBehind)
     WriteFile(temp / "bin" / "d3d11.dll", "old");
     fs::create_directories(temp / "unreadable.dll"); // opens, but cannot be read as a file
 
-    EXPECT_THROW(ReplaceWithCopy(temp / "unreadable.dll", temp / "bin" / "d3d11.dll"), InstallError);
-    EXPECT_THROW(ReplaceWithCopy(temp / "unreadable.dll", temp / "bin" / "d3d11.pdb", Replacing::Nothing),
+    EXPECT_THROW(ReplaceWithCopy(files, temp / "unreadable.dll", temp / "bin" / "d3d11.dll"), InstallError);
+    EXPECT_THROW(ReplaceWithCopy(files, temp / "unreadable.dll", temp / "bin" / "d3d11.pdb", Replacing::Nothing),
                  InstallError);
 
     EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{{"d3d11.dll", "old"}}));
@@ -385,9 +389,9 @@ TEST_F(FileOperationsTest, ALeftoverOfAnInterruptedCopyIsReplacedAndALinkThereIs
     WriteFile(temp / "payload" / "d3d11.pdb", "symbols");
     const bool linked = MakeLink(temp / "home" / "secret.txt", PartialPathFor(temp / "bin" / "d3d11.pdb"), false);
 
-    CopyPath(temp / "payload" / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
-    CopyPath(temp / "payload" / "d3d11.pdb", temp / "bin" / "d3d11.pdb", FileOpFlags::None, &log);
-    CopyPath(temp / "payload" / "readme.txt", temp / "bin" / "readme.txt", FileOpFlags::None, &log);
+    CopyPath(files, temp / "payload" / "d3d11.dll", temp / "bin" / "d3d11.dll", FileOpFlags::None, &log);
+    CopyPath(files, temp / "payload" / "d3d11.pdb", temp / "bin" / "d3d11.pdb", FileOpFlags::None, &log);
+    CopyPath(files, temp / "payload" / "readme.txt", temp / "bin" / "readme.txt", FileOpFlags::None, &log);
 
     EXPECT_EQ(Snapshot(temp / "bin"), (std::map<std::string, std::string>{
                                           {"d3d11.dll", "new"}, {"d3d11.pdb", "symbols"}, {"readme.txt", "read me"}}));
@@ -403,8 +407,8 @@ TEST_F(FileOperationsTest, AFolderIsNeverCopiedIntoItselfNorOutOfAFolderThatIsRe
     WriteFile(temp / "KLEM Mod" / "KLEM Mod" / "b.package", "b");
     const auto before = Snapshot(temp.path());
 
-    EXPECT_THROW(CopyPath(temp / "KLEM Mod", temp / "KLEM Mod" / "copy", FileOpFlags::None, &log), InstallError);
-    EXPECT_THROW(CopyPath(temp / "KLEM Mod" / "KLEM Mod", temp / "KLEM Mod", FileOpFlags::RemoveExisting, &log),
+    EXPECT_THROW(CopyPath(files, temp / "KLEM Mod", temp / "KLEM Mod" / "copy", FileOpFlags::None, &log), InstallError);
+    EXPECT_THROW(CopyPath(files, temp / "KLEM Mod" / "KLEM Mod", temp / "KLEM Mod", FileOpFlags::RemoveExisting, &log),
                  InstallError);
 
     EXPECT_EQ(Snapshot(temp.path()), before);
@@ -414,9 +418,9 @@ TEST_F(FileOperationsTest, ADestinationThatCannotBeCreatedRaisesTheLibraryError)
 {
     WriteFile(temp / "payload" / "d3d11.dll", "dll");
     WriteFile(temp / "Game", "a file where the directory should be");
-    EXPECT_THROW(CopyPath(temp / "payload" / "d3d11.dll", temp / "Game" / "Bin" / "d3d11.dll", FileOpFlags::None,
-                          &log),
-                 fs::filesystem_error);
+    EXPECT_THROW(
+        CopyPath(files, temp / "payload" / "d3d11.dll", temp / "Game" / "Bin" / "d3d11.dll", FileOpFlags::None, &log),
+        fs::filesystem_error);
     EXPECT_EQ(ReadFile(temp / "Game"), "a file where the directory should be");
 }
 
@@ -429,14 +433,14 @@ TEST_F(FileOperationsTest, TableRowsAddTheirFlagsAndTheFirstFailureEndsTheTable)
         {FileOpFlags::None, "second.txt"},
     }};
 
-    EXPECT_THROW(CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::None, &log), InstallError);
+    EXPECT_THROW(CopyFileTable(files, temp / "payload", temp / "out", table, FileOpFlags::None, &log), InstallError);
 
     EXPECT_EQ(log.lines.front(),
               Info("Optional file \"" + Text(temp / "payload" / "absent.pdb") + "\" doesn't exist. Not copying."));
     EXPECT_FALSE(fs::exists(temp / "out" / "second.txt"));
 
     log.lines.clear();
-    CopyFileTable(temp / "payload", temp / "out", table, FileOpFlags::Simulate, &log);
+    CopyFileTable(files, temp / "payload", temp / "out", table, FileOpFlags::Simulate, &log);
     EXPECT_EQ(log.lines.back(), Simulation("Simulate: std::filesystem::rename"));
     EXPECT_FALSE(fs::exists(temp / "out" / "second.txt"));
 }
@@ -448,7 +452,7 @@ TEST_F(FileOperationsTest, RemovingATreeRemovesALinkInsideItButNotWhatItPointsTo
     WriteFile(temp / "KLEM" / "Settings.ini", "s");
     fs::create_directory_symlink(temp / "elsewhere", temp / "KLEM" / "link");
 
-    RemovePath(temp / "KLEM", FileOpFlags::None, &log);
+    RemovePath(files, temp / "KLEM", FileOpFlags::None, &log);
 
     EXPECT_FALSE(fs::exists(temp / "KLEM"));
     EXPECT_EQ(ReadFile(temp / "elsewhere" / "saves" / "precious.save"), "keep me");
@@ -459,7 +463,7 @@ TEST_F(FileOperationsTest, RemovingALinkToADirectoryRemovesOnlyTheLink)
     WriteFile(temp / "elsewhere" / "precious.save", "keep me");
     fs::create_directory_symlink(temp / "elsewhere", temp / "KLEM Mod");
 
-    RemovePath(temp / "KLEM Mod", FileOpFlags::None, &log);
+    RemovePath(files, temp / "KLEM Mod", FileOpFlags::None, &log);
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "KLEM Mod")));
     EXPECT_EQ(ReadFile(temp / "elsewhere" / "precious.save"), "keep me");
@@ -475,7 +479,7 @@ TEST_F(FileOperationsTest, CopyingATreeWithALinkBackIntoItselfFailsInsteadOfRecu
     {
         try
         {
-            CopyPath(temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", flags, &log);
+            CopyPath(files, temp / "payload" / "KLEM Mod", temp / "Mods" / "KLEM Mod", flags, &log);
             FAIL() << "no exception";
         }
         catch (const InstallError& error)

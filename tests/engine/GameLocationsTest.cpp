@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakePlatform.h"
 #include "GameLocations.h"
 #include "InstallLogger.h"
@@ -44,48 +46,52 @@ protected:
     // Drives C: to Z: all point at folders of their own below the temp directory.
     void AddDrive(char letter)
     {
-        platform->driveMask |= 1u << (letter - 'A');
-        platform->driveRoots[letter] = temp / std::string(1, letter);
-        fs::create_directories(platform->driveRoots[letter]);
+        platform.driveMask |= 1u << (letter - 'A');
+        platform.driveRoots[letter] = temp / std::string(1, letter);
+        fs::create_directories(platform.driveRoots[letter]);
     }
-    fs::path Drive(char letter, const std::string& candidate) const
+    // A candidate below the drive's root, with the system's separators as the
+    // drive scan spells it.
+    fs::path Drive(char letter, std::string_view candidate) const
     {
-        return platform->HostPath(fs::u8path(std::string(1, letter) + ":\\" + candidate));
+        std::string native(candidate);
+        std::replace(native.begin(), native.end(), '\\', static_cast<char>(fs::path::preferred_separator));
+        return platform.HostPath(fs::u8path(std::string(1, letter) + ":\\" + native));
     }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
 };
 } // namespace
 
 TEST_F(GameLocationsTest, TheRegistryValueWinsEvenWhenItNamesNoGame)
 {
-    platform->registryData = Utf16Bytes(u"C:\\Nowhere\\The Sims 4");
+    platform.registryData = Utf16Bytes(u"C:\\Nowhere\\The Sims 4");
     AddDrive('C');
     MakeGame(Drive('C', GameDirectoryCandidates[0]));
 
     // the value is a Windows path, so it goes through the platform's mapping
-    EXPECT_EQ(FindGameDirectory(), platform->HostPath(fs::path(u"C:\\Nowhere\\The Sims 4")));
-    EXPECT_EQ(platform->calls.driveMaskQueries, 0);
-    EXPECT_EQ(platform->calls.lastRegistryBufferBytes, 260u);
+    EXPECT_EQ(FindGameDirectory(platform), platform.HostPath(fs::path(u"C:\\Nowhere\\The Sims 4")));
+    EXPECT_EQ(platform.calls.driveMaskQueries, 0);
+    EXPECT_EQ(platform.calls.lastRegistryBufferBytes, 260u);
 }
 
 TEST_F(GameLocationsTest, RegistryTextEndsAtTheFirstNulOrAtTheEndOfTheData)
 {
-    platform->registryData = Utf16Bytes(u"");
-    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path()); // present, and empty
+    platform.registryData = Utf16Bytes(u"");
+    EXPECT_EQ(FindGameDirectoryInRegistry(platform), fs::path()); // present, and empty
 
     auto data = Utf16Bytes(u"D:\\Games");
     data.insert(data.end(), {'x', 0, 'y', 0}); // what follows the NUL is not part of the text
-    platform->registryData = data;
-    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(u"D:\\Games"));
+    platform.registryData = data;
+    EXPECT_EQ(FindGameDirectoryInRegistry(platform), fs::path(u"D:\\Games"));
 
     const std::u16string full(130, u'a'); // exactly 260 bytes, no NUL
-    platform->registryData = Utf16Bytes(full, false);
-    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(full));
+    platform.registryData = Utf16Bytes(full, false);
+    EXPECT_EQ(FindGameDirectoryInRegistry(platform), fs::path(full));
 
-    platform->registryData.reset();
-    EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
+    platform.registryData.reset();
+    EXPECT_EQ(FindGameDirectoryInRegistry(platform), std::nullopt);
 }
 
 struct RegistryBytesCase
@@ -108,8 +114,8 @@ class RegistryDataOfAnyLength : public GameLocationsTest, public testing::WithPa
 // with a zero byte there and is a code unit of its own.
 TEST_P(RegistryDataOfAnyLength, IsReadFromTheZeroFilledBuffer)
 {
-    platform->registryData = GetParam().data;
-    EXPECT_EQ(FindGameDirectoryInRegistry(), fs::path(GetParam().expected));
+    platform.registryData = GetParam().data;
+    EXPECT_EQ(FindGameDirectoryInRegistry(platform), fs::path(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,11 +145,11 @@ TEST_F(GameLocationsTest, RegistryTextThatIsNoPathLeavesItToTheDriveScan)
     };
     for (const auto& text : texts)
     {
-        platform->registryData = Utf16Bytes(text);
-        platform->calls.driveMaskQueries = 0;
-        EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
-        EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[2]));
-        EXPECT_EQ(platform->calls.driveMaskQueries, 1);
+        platform.registryData = Utf16Bytes(text);
+        platform.calls.driveMaskQueries = 0;
+        EXPECT_EQ(FindGameDirectoryInRegistry(platform), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(platform), Drive('C', GameDirectoryCandidates[2]));
+        EXPECT_EQ(platform.calls.driveMaskQueries, 1);
     }
 }
 
@@ -157,7 +163,7 @@ TEST_F(GameLocationsTest, TheDriveScanTakesTheFirstValidCandidateDriveByDrive)
     MakeGame(Drive('E', GameDirectoryCandidates[3])); // Origin: later in the table
     MakeGame(Drive('F', GameDirectoryCandidates[0])); // EA: but on a later drive
 
-    const auto found = FindGameDirectory();
+    const auto found = FindGameDirectory(platform);
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, Drive('E', GameDirectoryCandidates[1]));
     EXPECT_EQ(found->u8string().back(), static_cast<char>(fs::path::preferred_separator));
@@ -168,7 +174,7 @@ TEST_F(GameLocationsTest, TheDriveScanFindsNothingOnFloppiesOrEmptyDrives)
     AddDrive('A');
     AddDrive('D');
     MakeGame(Drive('A', GameDirectoryCandidates[2]));
-    EXPECT_EQ(FindGameDirectory(), std::nullopt);
+    EXPECT_EQ(FindGameDirectory(platform), std::nullopt);
 }
 
 #ifndef _WIN32
@@ -177,25 +183,25 @@ TEST_F(GameLocationsTest, ADriveThatCannotBeReadIsPassedOver)
     AddDrive('D');
     AddDrive('E');
     // a link that loops on itself makes every status query on D: fail
-    fs::remove(platform->driveRoots['D']);
-    fs::create_symlink("D", platform->driveRoots['D']);
+    fs::remove(platform.driveRoots['D']);
+    fs::create_symlink("D", platform.driveRoots['D']);
     MakeGame(Drive('E', GameDirectoryCandidates[2]));
 
-    EXPECT_THROW(IsValidGameDirectory(Drive('D', GameDirectoryCandidates[0])), fs::filesystem_error);
-    EXPECT_EQ(FindGameDirectoryOnDrives(), Drive('E', GameDirectoryCandidates[2]));
+    EXPECT_THROW(IsValidGameDirectory(platform, Drive('D', GameDirectoryCandidates[0])), fs::filesystem_error);
+    EXPECT_EQ(FindGameDirectoryOnDrives(platform), Drive('E', GameDirectoryCandidates[2]));
 }
 #endif
 
 TEST_F(GameLocationsTest, ValidityTestsCountAnyKindOfEntry)
 {
     fs::create_directories(temp / "game" / "Game" / "Bin" / "TS4_x64.exe");
-    EXPECT_TRUE(IsValidGameDirectory(temp / "game"));
-    EXPECT_FALSE(IsValidGameDirectory(temp / "game" / "Game"));
+    EXPECT_TRUE(IsValidGameDirectory(platform, temp / "game"));
+    EXPECT_FALSE(IsValidGameDirectory(platform, temp / "game" / "Game"));
 
     WriteFile(temp / "docs" / "Options.ini", "");
-    EXPECT_FALSE(IsValidDocumentsDirectory(temp / "docs"));
+    EXPECT_FALSE(IsValidDocumentsDirectory(platform, temp / "docs"));
     fs::create_directories(temp / "docs" / "Mods");
-    EXPECT_TRUE(IsValidDocumentsDirectory(temp / "docs"));
+    EXPECT_TRUE(IsValidDocumentsDirectory(platform, temp / "docs"));
 }
 
 TEST_F(GameLocationsTest, GameFolderNameFollowsTheSystemLanguageThenTheGamesOtherNames)
@@ -224,14 +230,14 @@ TEST_F(GameLocationsTest, GameFolderNameFollowsTheSystemLanguageThenTheGamesOthe
 
 TEST_F(GameLocationsTest, DocumentsDirectoryIsFoundBelowThePublisherFolder)
 {
-    platform->documents = temp / "Documents";
-    platform->locale = L"de-DE";
+    platform.documents = temp / "Documents";
+    platform.locale = L"de-DE";
     const fs::path expected = temp / "Documents" / "Electronic Arts" / "Die Sims 4";
 
-    EXPECT_EQ(FindDocumentsDirectory(), std::nullopt);
+    EXPECT_EQ(FindDocumentsDirectory(platform), std::nullopt);
     MakeDocuments(expected);
-    EXPECT_EQ(FindDocumentsDirectory(), expected);
-    EXPECT_EQ(platform->calls.documentsQueries, 1); // asked once, then served from the cache
+    EXPECT_EQ(FindDocumentsDirectory(platform), expected);
+    EXPECT_EQ(platform.calls.documentsQueries, 2); // asked by each search
 }
 
 // Many play in English on a system in their own language, or the other way
@@ -239,7 +245,7 @@ TEST_F(GameLocationsTest, DocumentsDirectoryIsFoundBelowThePublisherFolder)
 // one, and any other of the game's names otherwise.
 TEST_F(GameLocationsTest, TheGamesFolderInAnotherLanguageThanTheSystemsIsFound)
 {
-    platform->documents = temp / "Documents";
+    platform.documents = temp / "Documents";
     const fs::path publisher = temp / "Documents" / "Electronic Arts";
     const struct
     {
@@ -255,35 +261,35 @@ TEST_F(GameLocationsTest, TheGamesFolderInAnotherLanguageThanTheSystemsIsFound)
     {
         SCOPED_TRACE(row.folder);
         fs::remove_all(publisher);
-        platform->locale = row.locale;
+        platform.locale = row.locale;
         MakeDocuments(publisher / row.folder);
-        EXPECT_EQ(FindDocumentsDirectory(), publisher / row.folder);
+        EXPECT_EQ(FindDocumentsDirectory(platform), publisher / row.folder);
     }
     // Both there: the system's language wins.
-    platform->locale = L"de-DE";
+    platform.locale = L"de-DE";
     MakeDocuments(publisher / "Die Sims 4");
-    EXPECT_EQ(FindDocumentsDirectory(), publisher / "Die Sims 4");
+    EXPECT_EQ(FindDocumentsDirectory(platform), publisher / "Die Sims 4");
 }
 
 TEST_F(GameLocationsTest, FrenchDocumentsPreferTheGamesOwnSpellingThenThePlainOne)
 {
-    platform->documents = temp / "Documents";
-    platform->locale = L"fr-FR";
+    platform.documents = temp / "Documents";
+    platform.locale = L"fr-FR";
     const fs::path plain = temp / "Documents" / "Electronic Arts" / "Les Sims 4";
     const fs::path games = temp / "Documents" / "Electronic Arts" / fs::u8path("Les\u00A0Sims\u00A04");
 
     MakeDocuments(plain);
-    EXPECT_EQ(FindDocumentsDirectory(), plain);
+    EXPECT_EQ(FindDocumentsDirectory(platform), plain);
     MakeDocuments(games);
-    EXPECT_EQ(FindDocumentsDirectory(), games);
+    EXPECT_EQ(FindDocumentsDirectory(platform), games);
 }
 
 TEST_F(GameLocationsTest, PlatformFailuresRaiseTheirOwnErrors)
 {
-    platform->locale.reset();
+    platform.locale.reset();
     try
     {
-        FindDocumentsDirectory();
+        FindDocumentsDirectory(platform);
         FAIL() << "no exception";
     }
     catch (const InstallError&)
@@ -295,12 +301,12 @@ TEST_F(GameLocationsTest, PlatformFailuresRaiseTheirOwnErrors)
         EXPECT_STREQ(error.what(), "Unable to get system locale?!");
     }
 
-    platform->locale = L"en-US";
+    platform.locale = L"en-US";
     EXPECT_THROW(
         {
             try
             {
-                FindDocumentsDirectory();
+                FindDocumentsDirectory(platform);
             }
             catch (const InstallError& error)
             {
@@ -309,13 +315,13 @@ TEST_F(GameLocationsTest, PlatformFailuresRaiseTheirOwnErrors)
             }
         },
         InstallError);
-    platform->documents = temp.path();
-    EXPECT_EQ(GetUserDocumentsDirectory(), temp.path()); // a failed lookup is tried again
-    EXPECT_EQ(platform->calls.documentsQueries, 2);
+    platform.documents = temp.path();
+    EXPECT_EQ(GetUserDocumentsDirectory(platform), temp.path()); // a failed lookup is tried again
+    EXPECT_EQ(platform.calls.documentsQueries, 2);
 
     try
     {
-        GetSystemDirectoryPath();
+        GetSystemDirectoryPath(platform);
         FAIL() << "no exception";
     }
     catch (const InstallError& error)
@@ -339,7 +345,7 @@ protected:
         WriteManifest(steam, "70", "Other Game");
         WriteManifest(library, GameSteamAppId, "The Sims 4");
         MakeGame(GameInLibrary());
-        platform->steamFolders = {steam};
+        platform.steamFolders = {steam};
     }
 
     fs::path GameInLibrary() const { return library / "steamapps" / "common" / "The Sims 4"; }
@@ -350,21 +356,21 @@ protected:
 
 TEST_F(GameDiscoveryFallbacks, EachPlaceIsTriedOnlyWhenThoseBeforeItFindNothing)
 {
-    platform->registryData = Utf16Bytes(u"C:\\Nowhere");
-    platform->registryData32 = Utf16Bytes(u"D:\\Sims32");
-    EXPECT_EQ(FindGameDirectory(), Drive('C', "Nowhere")); // the native value, as it stands
-    EXPECT_EQ(platform->calls.steamFolderQueries, 0);
+    platform.registryData = Utf16Bytes(u"C:\\Nowhere");
+    platform.registryData32 = Utf16Bytes(u"D:\\Sims32");
+    EXPECT_EQ(FindGameDirectory(platform), Drive('C', "Nowhere")); // the native value, as it stands
+    EXPECT_EQ(platform.calls.steamFolderQueries, 0);
 
-    platform->registryData.reset();
-    EXPECT_EQ(FindGameDirectory(), Drive('D', "Sims32"));
-    EXPECT_EQ(platform->calls.steamFolderQueries, 0);
+    platform.registryData.reset();
+    EXPECT_EQ(FindGameDirectory(platform), Drive('D', "Sims32"));
+    EXPECT_EQ(platform.calls.steamFolderQueries, 0);
 
-    platform->registryData32 = Utf16Bytes(u"D:\\Nowhere"); // names no game
-    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
-    EXPECT_EQ(platform->calls.driveMaskQueries, 0);
+    platform.registryData32 = Utf16Bytes(u"D:\\Nowhere"); // names no game
+    EXPECT_EQ(FindGameDirectory(platform), GameInLibrary());
+    EXPECT_EQ(platform.calls.driveMaskQueries, 0);
 
-    platform->steamFolders.clear();
-    EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[0]));
+    platform.steamFolders.clear();
+    EXPECT_EQ(FindGameDirectory(platform), Drive('C', GameDirectoryCandidates[0]));
 }
 
 // Unlike the native value, the 32-bit one counts only as a full path to a
@@ -386,9 +392,9 @@ TEST_F(GameDiscoveryFallbacks, The32BitValueCountsOnlyAsAFullPathToTheGame)
     for (const auto& [name, text] : refused)
     {
         SCOPED_TRACE(name);
-        platform->registryData32 = Utf16Bytes(text);
-        EXPECT_EQ(FindGameDirectoryIn32BitRegistryView(), std::nullopt);
-        EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+        platform.registryData32 = Utf16Bytes(text);
+        EXPECT_EQ(FindGameDirectoryIn32BitRegistryView(platform), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(platform), GameInLibrary());
     }
 }
 
@@ -399,9 +405,9 @@ TEST_F(GameDiscoveryFallbacks, AFoundSteamFolderWithoutTheGameGivesWayToTheNextO
     WriteLibraryFolders(otherSteam, LibraryFoldersText({{otherSteam, {GameSteamAppId}}}));
     WriteManifest(otherSteam, GameSteamAppId, "The Sims 4");
     fs::create_directories(otherSteam / "steamapps" / "common" / "The Sims 4" / "Game" / "Bin");
-    platform->steamFolders = {otherSteam, steam};
+    platform.steamFolders = {otherSteam, steam};
 
-    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), GameInLibrary());
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(platform), GameInLibrary());
 }
 
 // Steam's files come through the platform, as every file from outside does:
@@ -413,18 +419,18 @@ TEST_F(GameDiscoveryFallbacks, SteamFilesAreReadThroughThePlatform)
     const fs::path servedGame = servedLibrary / "steamapps" / "common" / "The Sims 4";
     MakeGame(servedGame);
     const std::string manifestName = "appmanifest_" + std::string(GameSteamAppId) + ".acf";
-    platform->servedFiles = {
+    platform.servedFiles = {
         {servedSteam / "steamapps" / "libraryfolders.vdf",
          LibraryFoldersText({{servedSteam, {}}, {servedLibrary, {GameSteamAppId}}})},
         {servedLibrary / "steamapps" / manifestName,
          ManifestText(GameSteamAppId, "\t\"installdir\"\t\t\"The Sims 4\"\n")},
         {steam / "steamapps" / "libraryfolders.vdf", std::nullopt}, // on the disk, it leads to the game
     };
-    platform->steamFolders = {servedSteam};
-    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), servedGame);
+    platform.steamFolders = {servedSteam};
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(platform), servedGame);
 
-    platform->steamFolders = {steam};
-    EXPECT_EQ(FindGameDirectoryInSteamLibraries(), std::nullopt);
+    platform.steamFolders = {steam};
+    EXPECT_EQ(FindGameDirectoryInSteamLibraries(platform), std::nullopt);
 }
 
 TEST_F(GameDiscoveryFallbacks, SteamFilesThatLeadToNoGameLeaveItToTheDrives)
@@ -448,24 +454,24 @@ TEST_F(GameDiscoveryFallbacks, SteamFilesThatLeadToNoGameLeaveItToTheDrives)
         SCOPED_TRACE(c.name);
         WriteLibraryFolders(steam, c.libraryFolders);
         WriteFile(library / "steamapps" / ("appmanifest_" + std::string(GameSteamAppId) + ".acf"), c.manifest);
-        EXPECT_EQ(FindGameDirectoryInSteamLibraries(), std::nullopt);
-        EXPECT_EQ(FindGameDirectory(), Drive('C', GameDirectoryCandidates[0]));
+        EXPECT_EQ(FindGameDirectoryInSteamLibraries(platform), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(platform), Drive('C', GameDirectoryCandidates[0]));
     }
 }
 
 // What the engine found through one platform is not taken for the answer of
-// another: replacing the platform, and putting the old one back, asks anew.
-TEST(PlatformReplacement, ForgetsTheDocumentsFolderFoundThroughThePlatformBefore)
+// another: each platform it is handed is asked, every time.
+TEST(PlatformOfARun, TheDocumentsFolderIsTheOneThePlatformGivenNames)
 {
     const TempDir temp;
-    const ScopedFakePlatform first;
-    first->documents = temp / "first";
-    EXPECT_EQ(GetUserDocumentsDirectory(), temp / "first");
+    FakePlatform first;
+    first.documents = temp / "first";
+    EXPECT_EQ(GetUserDocumentsDirectory(first), temp / "first");
     {
-        const ScopedFakePlatform second;
-        second->documents = temp / "second";
-        EXPECT_EQ(GetUserDocumentsDirectory(), temp / "second");
+        FakePlatform second;
+        second.documents = temp / "second";
+        EXPECT_EQ(GetUserDocumentsDirectory(second), temp / "second");
     }
-    EXPECT_EQ(GetUserDocumentsDirectory(), temp / "first");
-    EXPECT_EQ(first->calls.documentsQueries, 2);
+    EXPECT_EQ(GetUserDocumentsDirectory(first), temp / "first");
+    EXPECT_EQ(first.calls.documentsQueries, 2);
 }

@@ -13,7 +13,6 @@
 #include "InstallLogger.h"
 #include "PathText.h"
 #include "RecordingLogger.h"
-#include "ScopedPlatform.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 
@@ -75,13 +74,13 @@ TEST_P(HeldDll, IsNotReplacedAndTheErrorNamesItAndWhoHoldsIt)
 {
     WriteFile(dll, "MZ old");
     WriteFile(payload, "MZ new");
-    const ScopedPlatform held(std::make_unique<HeldFilePlatform>(dll, GetParam().holder));
+    const HeldFilePlatform held(dll, GetParam().holder);
     const platform::ChosenFolders chosen({temp / "game"});
     RecordingLogger log;
 
     try
     {
-        CopyPath(payload, dll, FileOpFlags::None, &log);
+        CopyPath(held, payload, dll, FileOpFlags::None, &log);
         ADD_FAILURE() << "the held DLL was replaced";
     }
     catch (const InstallError& error)

@@ -4,18 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "InstallLogger.h"
 #include "InstallRecord.h"
 #include "InstallRecordFile.h"
-#include "InstallLogger.h"
 #include "RecordingLogger.h"
 #include "Sha256.h"
 #include "TempDir.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace
 {
+// The system's own file operations, which these tests work through on real trees.
+const platform::FileSystem files;
+
 // FIPS 180-4 examples and the long message of the usual test vectors.
 TEST(Sha256Test, StandardVectors)
 {
@@ -229,22 +233,22 @@ TEST(InstallRecordTest, AFileIsReadWithWhatWasFound)
 {
     TempDir temp;
     const fs::path file = temp / "KLEM Install Record.txt";
-    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Missing);
+    EXPECT_EQ(ReadInstallRecord(files, file).state, InstallRecordState::Missing);
 
     WriteFile(file, FormatInstallRecord(FullRecord()));
-    const auto read = ReadInstallRecord(file);
+    const auto read = ReadInstallRecord(files, file);
     EXPECT_EQ(read.state, InstallRecordState::Whole);
     EXPECT_EQ(read.record, FullRecord());
 
     WriteFile(file, ReadFile(file) + " ");
-    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Altered);
-    EXPECT_TRUE(ReadInstallRecord(file).record.Empty());
+    EXPECT_EQ(ReadInstallRecord(files, file).state, InstallRecordState::Altered);
+    EXPECT_TRUE(ReadInstallRecord(files, file).record.Empty());
 
     WriteFile(file, std::string(InstallRecordMaxBytes + 1, 'x'));
-    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Unreadable);
+    EXPECT_EQ(ReadInstallRecord(files, file).state, InstallRecordState::Unreadable);
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Unreadable);
+    EXPECT_EQ(ReadInstallRecord(files, file).state, InstallRecordState::Unreadable);
 }
 
 // The one owner of the record file: every change is on the disk when the
@@ -255,14 +259,14 @@ TEST(InstallRecordFileTest, ChangesAreOnTheDiskAtOnceAndAnEmptyRecordIsRemoved)
     TempDir temp;
     const fs::path file = temp / "KLEM Install Record.txt";
     RecordingLogger log;
-    InstallRecordFile record(temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
+    InstallRecordFile record(files, temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
     EXPECT_TRUE(record.Contents().Empty());
     record.ForgetKeptFiles();
     EXPECT_FALSE(fs::exists(file)) << "nothing to record, nothing written";
 
     const KeptFile first{"d3d11.dll", "d3d11.dll.backup", DllDigest, std::nullopt};
     EXPECT_TRUE(record.Keep(first));
-    EXPECT_EQ(ReadInstallRecord(file).record.keptFiles, std::vector<KeptFile>{first});
+    EXPECT_EQ(ReadInstallRecord(files, file).record.keptFiles, std::vector<KeptFile>{first});
     EXPECT_FALSE(record.Keep({"d3d11.dll", "d3d11.dll.backup.1", PdbDigest, std::nullopt}));
     record.Place("d3d11.dll", {PdbDigest});
     record.Place("d3d11.dll", {PdbDigest, DllDigest});
@@ -273,7 +277,7 @@ TEST(InstallRecordFileTest, ChangesAreOnTheDiskAtOnceAndAnEmptyRecordIsRemoved)
     expected.keptFiles = {first};
     expected.placedFiles = {{"d3d11.dll", DllDigest}};
     expected.wineOverrides = {WineOverrideChange{std::string("builtin"), false, "*d3d11"}};
-    EXPECT_EQ(ReadInstallRecord(file).record, expected);
+    EXPECT_EQ(ReadInstallRecord(files, file).record, expected);
     EXPECT_EQ(record.Contents(), expected);
     EXPECT_FALSE(fs::exists(temp / "KLEM Install Record.txt.klem-partial"));
     EXPECT_TRUE(log.lines.empty());
@@ -281,7 +285,7 @@ TEST(InstallRecordFileTest, ChangesAreOnTheDiskAtOnceAndAnEmptyRecordIsRemoved)
     // A later run finds what this one left.
     {
         RecordingLogger later;
-        InstallRecordFile again(temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None, &later);
+        InstallRecordFile again(files, temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None, &later);
         EXPECT_EQ(again.Contents(), expected);
         EXPECT_FALSE(again.Problem());
     }
@@ -324,13 +328,14 @@ TEST(InstallRecordFileTest, ADamagedRecordIsSetAsideByAnInstallationAndLeftByAnU
         row.damage();
         {
             RecordingLogger log;
-            const InstallRecordFile record(temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None, &log);
+            const InstallRecordFile record(files, temp.path(), InstallRecordFile::Use::Uninstall, FileOpFlags::None,
+                                           &log);
             EXPECT_EQ(record.Problem(), "the install record \"" + file.string() + "\" " + row.why);
             EXPECT_TRUE(record.Contents().Empty());
             EXPECT_TRUE(log.lines.empty());
         }
         RecordingLogger log;
-        InstallRecordFile record(temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
+        InstallRecordFile record(files, temp.path(), InstallRecordFile::Use::Install, FileOpFlags::None, &log);
         EXPECT_FALSE(record.Problem());
         EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                                  Warning("Starting a new install record: the install record \"" + file.string() +
@@ -339,7 +344,7 @@ TEST(InstallRecordFileTest, ADamagedRecordIsSetAsideByAnInstallationAndLeftByAnU
         EXPECT_TRUE(fs::exists(temp / "KLEM Install Record.txt.damaged.1"));
         EXPECT_FALSE(fs::exists(file));
         EXPECT_TRUE(record.Keep({"d3d11.dll", "d3d11.dll.backup", DllDigest, std::nullopt}));
-        EXPECT_EQ(ReadInstallRecord(file).state, InstallRecordState::Whole);
+        EXPECT_EQ(ReadInstallRecord(files, file).state, InstallRecordState::Whole);
     }
 }
 } // namespace

@@ -57,7 +57,8 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     PutOverlayInPlace();
     const auto before = Snapshot(game);
 
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log)) << ::testing::PrintToString(log.lines);
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log))
+        << ::testing::PrintToString(log.lines);
 
     const auto first = std::find(log.lines.begin(), log.lines.end(), Info("Installing DLL and related files..."));
     ASSERT_NE(first, log.lines.end());
@@ -76,7 +77,7 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == Dll("other-overlay")) << "not the expected DLL";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb.backup"), "overlay symbols");
-    const auto kept = engine::ReadInstallRecord(record);
+    const auto kept = engine::ReadInstallRecord(platform, record);
     ASSERT_EQ(kept.state, engine::InstallRecordState::Whole);
     const std::vector<engine::KeptFile> expectedKept = {
         {"d3d11.dll", "d3d11.dll.backup", Sha256Hex(Dll("other-overlay")), std::nullopt},
@@ -87,13 +88,13 @@ TEST_F(KeepAndGiveBackTest, AnotherProgramsDllIsKeptAndGivenBackByteForByte)
     // A reinstallation finds the mod's own DLL: nothing more is kept, and the
     // record still names the player's file.
     log.lines.clear();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
     EXPECT_FALSE(fs::exists(bin / "d3d11.dll.backup.1"));
-    EXPECT_EQ(engine::ReadInstallRecord(record).record.keptFiles, expectedKept);
+    EXPECT_EQ(engine::ReadInstallRecord(platform, record).record.keptFiles, expectedKept);
 
     log.lines.clear();
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     const Lines givingBack = {
         Info("Giving back \"" + Text(bin / "d3d11.dll.backup") + "\" as \"" + Text(bin / "d3d11.dll") + "\""),
         Info("Giving back \"" + Text(bin / "d3d11.pdb.backup") + "\" as \"" + Text(bin / "d3d11.pdb") + "\""),
@@ -118,12 +119,12 @@ TEST_F(KeepAndGiveBackTest, TheUninstallationLeavesAPlayersDllInPlace)
         SCOPED_TRACE("a second uninstallation");
         PutOverlayInPlace();
         const auto before = Snapshot(game);
-        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-        ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+        ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
         ASSERT_EQ(Snapshot(game), before);
         log.lines.clear();
 
-        EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &log));
+        EXPECT_FALSE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
         EXPECT_EQ(Snapshot(game), before);
         EXPECT_TRUE(Contains(log.lines, Warning(overlayIsLeft)));
@@ -134,11 +135,11 @@ TEST_F(KeepAndGiveBackTest, TheUninstallationLeavesAPlayersDllInPlace)
         SCOPED_TRACE("the player's DLL copied over the mod's");
         fs::remove_all(bin);
         WriteFile(bin / "TS4_x64.exe", "MZ");
-        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
         WriteFile(bin / "d3d11.dll", Dll("other-overlay"));
         log.lines.clear();
 
-        EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+        EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
         EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("other-overlay"));
         EXPECT_TRUE(Contains(log.lines, Warning(overlayIsLeft)));
@@ -155,7 +156,7 @@ TEST_F(KeepAndGiveBackTest, TheUninstallationLeavesAPlayersDllInPlace)
 TEST_F(KeepAndGiveBackTest, AFailedUpdateGivesBackTheEarlierInstallationWhole)
 {
     PutOverlayInPlace();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     WriteFile(payload / "d3d11.dll", Dll("klem-earlier"));
     WriteFile(payload / "KLEM" / "Settings.ini", "newer payload settings");
     WriteFile(payload / "KLEM Mod" / "newer.package", "newer");
@@ -166,7 +167,7 @@ TEST_F(KeepAndGiveBackTest, AFailedUpdateGivesBackTheEarlierInstallationWhole)
     const auto withModsAFile = Snapshot(docs);
     log.lines.clear();
 
-    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log));
+    EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log));
 
     EXPECT_EQ(log.Failure().text.rfind("Installer failed!: ", 0), 0u) << log.Failure();
     EXPECT_EQ(log.lines.back(), Info("Everything this installation changed has been put back."));
@@ -181,7 +182,7 @@ TEST_F(KeepAndGiveBackTest, AFailedUpdateGivesBackTheEarlierInstallationWhole)
     fs::remove(docs / "Mods");
     fs::create_directory(docs / "Mods");
     log.lines.clear();
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_EQ(ReadFile(bin / "d3d11.dll"), Dll("other-overlay"));
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
 }
@@ -215,7 +216,7 @@ TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)
         WriteFile(payload / "d3d11.dll", row.payloadDll);
         log.lines.clear();
 
-        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
         EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == row.payloadDll) << "not the expected DLL";
         EXPECT_TRUE(Contains(log.lines, Warning("Replacing file \"" + Text(bin / "d3d11.dll") + "\"...")));
@@ -223,14 +224,14 @@ TEST_F(KeepAndGiveBackTest, AnEarlierReleaseIsReplacedAndAnythingElseIsKept)
         {
             EXPECT_TRUE(Contains(log.lines, Warning(Keeping(*row.owner))));
             EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == row.installed) << "not the expected DLL";
-            EXPECT_EQ(engine::ReadInstallRecord(record).state, engine::InstallRecordState::Whole);
+            EXPECT_EQ(engine::ReadInstallRecord(platform, record).state, engine::InstallRecordState::Whole);
         }
         else
         {
             EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
             EXPECT_FALSE(fs::exists(bin / "d3d11.dll.backup"));
             // The record says only what the installation placed.
-            const auto loaded = engine::ReadInstallRecord(record);
+            const auto loaded = engine::ReadInstallRecord(platform, record);
             EXPECT_TRUE(loaded.record.keptFiles.empty());
             EXPECT_TRUE(loaded.record.IsPlaced("d3d11.dll", Sha256Hex(row.payloadDll)));
         }
@@ -274,7 +275,7 @@ TEST_F(KeepAndGiveBackTest, AnAlteredKeptFileOrRecordIsNotPutBack)
         fs::remove_all(bin);
         WriteFile(bin / "TS4_x64.exe", "MZ");
         PutOverlayInPlace();
-        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
         row.alter();
         std::map<std::string, std::string> kept;
         for (const char* const name : {"d3d11.dll.backup", "d3d11.pdb.backup"})
@@ -282,7 +283,7 @@ TEST_F(KeepAndGiveBackTest, AnAlteredKeptFileOrRecordIsNotPutBack)
                 kept[name] = ReadFile(bin / name);
         log.lines.clear();
 
-        EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+        EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
         EXPECT_EQ(CountContaining(log.lines, "Not giving back"), 1u);
         EXPECT_TRUE(Contains(log.lines, Warning(row.why)));
@@ -299,16 +300,16 @@ TEST_F(KeepAndGiveBackTest, SimulationsChangeNothingAndSayWhatTheyWouldDo)
 {
     PutOverlayInPlace();
     auto before = Snapshot(root);
-    InstallMod(game, docs, InstallFlags::Simulate, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::Simulate}, log);
     EXPECT_EQ(Snapshot(root), before);
     EXPECT_TRUE(Contains(log.lines, Warning(Keeping("Other Overlay 5.9.2"))));
     EXPECT_TRUE(Contains(log.lines, Simulation("Simulate: Write install record \"" + Text(record) + "\"")));
     EXPECT_EQ(log.lines.back().level, RecordingLogger::Level::Simulation);
 
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     before = Snapshot(root);
     log.lines.clear();
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::Simulate, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::Simulate}, log));
     EXPECT_EQ(Snapshot(root), before);
     const Lines givingBack = {
         Info("Giving back \"" + Text(bin / "d3d11.dll.backup") + "\" as \"" + Text(bin / "d3d11.dll") + "\""),
@@ -337,18 +338,18 @@ TEST_F(KeepAndGiveBackTest, SimulationsChangeNothingAndSayWhatTheyWouldDo)
 TEST_F(KeepAndGiveBackTest, AKeepForANameAlreadyKeptLeavesTheFirstRecorded)
 {
     PutOverlayInPlace();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     WriteFile(bin / "d3d11.dll", Dll("frame-limiter"));
     fs::remove(bin / "d3d11.pdb");
     log.lines.clear();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup") == Dll("other-overlay")) << "the first kept file was moved";
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll.backup.1") == Dll("frame-limiter")) << "not the expected DLL";
     EXPECT_TRUE(Contains(log.lines, Warning("The install record keeps d3d11.dll.backup from an earlier installation "
                                             "as the d3d11.dll to give back; d3d11.dll.backup.1 is not given back by "
                                             "the uninstallation")));
 
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "not the expected DLL";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
@@ -365,16 +366,16 @@ TEST_F(KeepAndGiveBackTest, AnUpdateWithoutAVersionResourceKeepsThePlayersFileRe
     PutOverlayInPlace();
     WriteFile(payload / "d3d11.dll", "MZ the mod's first release");
     WriteFile(payload / "d3d11.pdb", "first release's symbols");
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    const auto first = engine::ReadInstallRecord(record).record;
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    const auto first = engine::ReadInstallRecord(platform, record).record;
 
     WriteFile(payload / "d3d11.dll", "MZ the mod's second release");
     WriteFile(payload / "d3d11.pdb", "second release's symbols");
     log.lines.clear();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_EQ(CountContaining(log.lines, "belongs to"), 0u);
     EXPECT_EQ(ReadFile(bin / "d3d11.dll"), "MZ the mod's second release");
-    const auto second = engine::ReadInstallRecord(record).record;
+    const auto second = engine::ReadInstallRecord(platform, record).record;
     EXPECT_EQ(second.keptFiles, first.keptFiles);
     // What was there and what took its place: either is the mod's to a run after one stopped half-way.
     const std::vector<engine::PlacedFile> placed = {{"d3d11.dll", Sha256Hex("MZ the mod's first release")},
@@ -384,7 +385,7 @@ TEST_F(KeepAndGiveBackTest, AnUpdateWithoutAVersionResourceKeepsThePlayersFileRe
     EXPECT_EQ(second.placedFiles, placed);
 
     log.lines.clear();
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "the player's DLL is not back";
     EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "overlay symbols");
     for (const auto& entry : fs::directory_iterator(bin))
@@ -428,12 +429,12 @@ TEST_F(KeepAndGiveBackTest, ALinkAndLoneSymbolsAreKeptAndGivenBackAsTheyWere)
         const auto before = Snapshot(game);
         log.lines.clear();
 
-        ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+        ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
         EXPECT_TRUE(Contains(log.lines, Warning(row.keptWarning)));
         EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("klem-payload")) << "not the mod's DLL";
         EXPECT_EQ(ReadFile(bin / "d3d11.pdb"), "symbols");
-        EXPECT_EQ(engine::ReadInstallRecord(record).record.keptFiles.size(), 1u);
-        ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+        EXPECT_EQ(engine::ReadInstallRecord(platform, record).record.keptFiles.size(), 1u);
+        ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
         EXPECT_TRUE(Snapshot(game) == before) << "the game's folder is not as the player left it";
         EXPECT_TRUE(ReadFile(tool) == Dll("other-overlay")) << "the tool's file changed";
@@ -452,26 +453,26 @@ TEST_F(KeepAndGiveBackTest, ALinkAndLoneSymbolsAreKeptAndGivenBackAsTheyWere)
 TEST_F(KeepAndGiveBackTest, ADamagedRecordIsSaidByTheUninstallationAndSetAsideByTheNextInstallation)
 {
     PutOverlayInPlace();
-    platform->wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    platform.wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     const std::string whole = ReadFile(record);
     WriteFile(record, whole.substr(0, whole.size() - 1));
     const std::string why = "the install record \"" + Text(record) + "\" is not whole or was altered";
 
     log.lines.clear();
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Warning("Not giving back what the installation kept: " + why)));
     EXPECT_TRUE(Contains(log.lines, Warning("Not giving back Wine's load order \"d3d11\" of TS4_x64.exe "
                                             "(\"native,builtin\"): " + why)));
-    EXPECT_EQ(platform->wineOverride->text, "native,builtin");
+    EXPECT_EQ(platform.wineOverride->text, "native,builtin");
 
-    platform->wineOverride->text = "builtin"; // the player's own again: the installation sets and records it
+    platform.wineOverride->text = "builtin"; // the player's own again: the installation sets and records it
     log.lines.clear();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Warning("Starting a new install record: " + why + "; it is kept as \"" +
                                             Text(record) + ".damaged\"")));
     EXPECT_EQ(ReadFile(bin / "KLEM Install Record.txt.damaged"), whole.substr(0, whole.size() - 1));
-    EXPECT_EQ(engine::ReadInstallRecord(record).state, engine::InstallRecordState::Whole);
+    EXPECT_EQ(engine::ReadInstallRecord(platform, record).state, engine::InstallRecordState::Whole);
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
 }
 
@@ -503,16 +504,16 @@ TEST(ElevatedUserTest, AnotherAccountsElevationLooksInTheDesktopUsersDocuments)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.what);
-        ScopedFakePlatform platform;
-        platform->documents = temp / "Admin";
-        platform->processUser = row.process;
-        platform->desktopUser = row.desktop;
-        platform->desktopUserDocuments = row.desktopDocuments;
+        FakePlatform platform;
+        platform.documents = temp / "Admin";
+        platform.processUser = row.process;
+        platform.desktopUser = row.desktop;
+        platform.desktopUserDocuments = row.desktopDocuments;
 
-        EXPECT_EQ(FindDocumentsDirectory(), row.found);
-        EXPECT_EQ(platform->calls.desktopUserDocumentsQueries, row.told ? 1 : 0);
+        EXPECT_EQ(FindDocumentsDirectory(platform), row.found);
+        EXPECT_EQ(platform.calls.desktopUserDocumentsQueries, row.told ? 1 : 0);
         RecordingLogger log;
-        InstallMod(temp / "game", temp / "docs", InstallFlags::Simulate, &log);
+        InstallMod(platform, {temp / "game", temp / "docs", fs::current_path(), InstallFlags::Simulate}, log);
         const RecordingLogger::Line told = Info("Running as \"PC\\Admin\", elevated on the desktop of \"PC\\Player\": using the "
                                "documents folder of \"PC\\Player\"");
         EXPECT_EQ(Contains(log.lines, told), row.told);
@@ -531,21 +532,21 @@ TEST(ElevatedUserTest, AnotherAccountsElevationLooksInTheDesktopUsersDocuments)
 TEST_F(KeepAndGiveBackTest, AWineSettingNotYetGivenBackStaysRecordedWhenTheFilesGoBack)
 {
     PutOverlayInPlace();
-    platform->wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    ASSERT_EQ(platform->wineOverride->text, "native,builtin");
+    platform.wineOverride = platform::WineDllOverride{true, platform::WineDllOverride::Value::Text, "builtin"};
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    ASSERT_EQ(platform.wineOverride->text, "native,builtin");
 
-    platform->wineRegistryFailure = "the registry cannot be read";
-    UninstallMod(game, docs, InstallFlags::None, &log);
+    platform.wineRegistryFailure = "the registry cannot be read";
+    UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
     EXPECT_TRUE(ReadFile(bin / "d3d11.dll") == Dll("other-overlay")) << "the player's DLL is not back";
-    const auto left = engine::ReadInstallRecord(record);
+    const auto left = engine::ReadInstallRecord(platform, record);
     ASSERT_EQ(left.state, engine::InstallRecordState::Whole);
     EXPECT_TRUE(left.record.keptFiles.empty());
     ASSERT_EQ(left.record.wineOverrides.size(), 1u);
     EXPECT_EQ(left.record.wineOverrides.front().previousData, std::optional<std::string>("builtin"));
 
-    platform->wineRegistryFailure.reset();
-    UninstallMod(game, docs, InstallFlags::None, &log);
-    EXPECT_EQ(platform->wineOverride->text, "builtin");
+    platform.wineRegistryFailure.reset();
+    UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
+    EXPECT_EQ(platform.wineOverride->text, "builtin");
     EXPECT_FALSE(fs::exists(record));
 }

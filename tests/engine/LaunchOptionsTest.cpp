@@ -72,7 +72,7 @@ protected:
     LaunchOptionsCases()
         : steam(temp.path() / "Steam"), game(steam / "steamapps" / "common" / "The Sims 4")
     {
-        platform->steamFolders = {steam};
+        platform.steamFolders = {steam};
         WriteLibraryFolders(steam, LibraryFoldersText({{steam, {"1222670"}}}));
         WriteManifest(steam, "1222670", "The Sims 4");
         fs::create_directories(game / "Game" / "Bin");
@@ -83,14 +83,14 @@ protected:
     }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     const fs::path steam, game;
 };
 
 TEST_P(LaunchOptionsCases, WarnAboutEveryOptionThatKeepsTheModOut)
 {
-    WarnAboutLaunchOptions(game, &log);
+    WarnAboutLaunchOptions(platform, game, &log);
     Lines expected;
     for (const std::string& warning : GetParam().warnings)
         expected.push_back(Warning(warning));
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(LocalConfig, LaunchOptionsCases, testing::ValuesIn(Laun
 TEST(LaunchOptions, OnlyTheGameFoundThroughSteamIsAskedAbout)
 {
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     const fs::path steam = temp.path() / "Steam";
-    platform->steamFolders = {steam};
+    platform.steamFolders = {steam};
     WriteLibraryFolders(steam, LibraryFoldersText({{steam, {"1222670"}}}));
     WriteManifest(steam, "1222670", "The Sims 4");
     WriteFile(steam / "userdata" / "1" / "config" / "localconfig.vdf", WithWineD3D);
@@ -114,9 +114,9 @@ TEST(LaunchOptions, OnlyTheGameFoundThroughSteamIsAskedAbout)
     fs::create_directories(elsewhere);
     fs::create_directories(steam / "steamapps" / "common" / "The Sims 4");
 
-    WarnAboutLaunchOptions(elsewhere, &log);
+    WarnAboutLaunchOptions(platform, elsewhere, &log);
     EXPECT_TRUE(log.lines.empty());
-    WarnAboutLaunchOptions(steam / "steamapps" / "common" / "." / "The Sims 4", &log);
+    WarnAboutLaunchOptions(platform, steam / "steamapps" / "common" / "." / "The Sims 4", &log);
     EXPECT_EQ(log.lines, Lines({Warning(WineD3DWarning)}));
 }
 } // namespace

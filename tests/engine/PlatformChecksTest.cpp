@@ -14,12 +14,12 @@ class PlatformChecksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform->systemDirectory = temp / "system32";
+        platform.systemDirectory = temp / "system32";
         systemD3D11 = temp / "system32" / "d3d11.dll";
     }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     fs::path systemD3D11;
 };
@@ -34,23 +34,23 @@ TEST_F(PlatformChecksTest, Direct3D11IsSupportedOnlyWhenTheDeviceCallReturnsSOk)
     } cases[] = {{0, true}, {1 /* S_FALSE */, false}, {static_cast<std::int32_t>(0x887A0004), false}};
     for (const auto& row : cases)
     {
-        platform->modules[systemD3D11] = {0, {"D3D11CreateDevice"}, row.result};
-        EXPECT_EQ(IsDirect3D11Supported(), row.supported) << row.result;
+        platform.modules[systemD3D11] = {0, {"D3D11CreateDevice"}, row.result};
+        EXPECT_EQ(IsDirect3D11Supported(platform), row.supported) << row.result;
     }
-    const auto& request = platform->calls.lastDeviceRequest;
+    const auto& request = platform.calls.lastDeviceRequest;
     EXPECT_EQ(request.driverType, 1);
     EXPECT_EQ(request.creationFlags, 0u);
     EXPECT_EQ(request.featureLevels, std::vector<unsigned int>{0xb000});
     EXPECT_EQ(request.sdkVersion, 7u);
-    EXPECT_EQ(platform->calls.unloadedModules, platform->calls.loadedModules);
+    EXPECT_EQ(platform.calls.unloadedModules, platform.calls.loadedModules);
 }
 
 TEST_F(PlatformChecksTest, Direct3D11CheckRaisesWhenTheSystemLibraryFallsShort)
 {
-    const auto expectError = [](const char* message) {
+    const auto expectError = [&](const char* message) {
         try
         {
-            IsDirect3D11Supported();
+            IsDirect3D11Supported(platform);
             ADD_FAILURE() << "no exception, expected " << message;
         }
         catch (const InstallError& error)
@@ -59,10 +59,10 @@ TEST_F(PlatformChecksTest, Direct3D11CheckRaisesWhenTheSystemLibraryFallsShort)
         }
     };
     expectError("Unable to load system d3d11.dll");
-    platform->modules[systemD3D11] = {0, {"D3D11On12CreateDevice"}, 0};
+    platform.modules[systemD3D11] = {0, {"D3D11On12CreateDevice"}, 0};
     expectError("Unable to get symbol \"D3D11CreateDevice\" from system d3d11.dll");
-    EXPECT_EQ(platform->calls.unloadedModules, 1); // the library is unloaded before raising
-    platform->systemDirectory.reset();
+    EXPECT_EQ(platform.calls.unloadedModules, 1); // the library is unloaded before raising
+    platform.systemDirectory.reset();
     expectError("Unable to get the system DLL directory");
 }
 
@@ -70,13 +70,13 @@ TEST_F(PlatformChecksTest, TestLoadLibraryLogsTheOutcomeAndUnloadsAgain)
 {
     const fs::path good = temp / "payload" / "d3d11.dll";
     const fs::path missing = temp / "payload" / "missing.dll";
-    platform->modules[good] = {};
+    platform.modules[good] = {};
 
-    EXPECT_TRUE(TestLoadLibrary(&log, good));
-    EXPECT_EQ(platform->calls.unloadedModules, 1);
-    EXPECT_FALSE(TestLoadLibrary(&log, missing));
-    platform->modules[good].errorCode = 4294967295u;
-    EXPECT_FALSE(TestLoadLibrary(&log, good));
+    EXPECT_TRUE(TestLoadLibrary(platform, &log, good));
+    EXPECT_EQ(platform.calls.unloadedModules, 1);
+    EXPECT_FALSE(TestLoadLibrary(platform, &log, missing));
+    platform.modules[good].errorCode = 4294967295u;
+    EXPECT_FALSE(TestLoadLibrary(platform, &log, good));
 
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{
                              Info("Testing loading library \"" + good.u8string() + "\"..."),
@@ -91,8 +91,8 @@ TEST_F(PlatformChecksTest, TestLoadLibraryLogsTheOutcomeAndUnloadsAgain)
 TEST_F(PlatformChecksTest, AFileWithoutTheMarkIsNotBlocked)
 {
     WriteFile(temp / "Bin" / "d3d11.dll", "MZ");
-    UnblockFile(temp / "Bin" / "d3d11.dll", FileOpFlags::None, &log);
-    UnblockFile(temp / "nothing.dll", FileOpFlags::None, &log);
+    UnblockFile(platform, temp / "Bin" / "d3d11.dll", FileOpFlags::None, &log);
+    UnblockFile(platform, temp / "nothing.dll", FileOpFlags::None, &log);
     EXPECT_EQ(log.lines, (std::vector<RecordingLogger::Line>{Info("KLEM DLL is not blocked"),
                                                              Info("KLEM DLL is not blocked")}));
     EXPECT_TRUE(fs::exists(temp / "Bin" / "d3d11.dll"));
@@ -106,9 +106,9 @@ TEST_F(PlatformChecksTest, UnblockingRemovesTheDownloadMarkUnlessSimulated)
     WriteFile(dll, "MZ");
     WriteFile(mark, "[ZoneTransfer]\nZoneId=3\n");
 
-    UnblockFile(dll, FileOpFlags::Simulate, &log);
+    UnblockFile(platform, dll, FileOpFlags::Simulate, &log);
     EXPECT_TRUE(fs::exists(mark));
-    UnblockFile(dll, FileOpFlags::None, &log);
+    UnblockFile(platform, dll, FileOpFlags::None, &log);
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_TRUE(fs::exists(dll));
 

@@ -27,7 +27,7 @@ protected:
         WriteFile(game / "Game" / "Bin" / "TS4_x64.exe", "MZ");
         fs::create_directories(docs / "Mods");
         WriteFile(docs / "Options.ini", "[options]\nforcedx9 = 1\n");
-        platform->modules[payload / "d3d11.dll"] = {};
+        platform.modules[payload / "d3d11.dll"] = {};
         WriteFile(home / "secret.txt", "private");
         WriteFile(home / "Settings.ini", "home settings");
         WriteFile(home / "Documents" / "notes.txt", "notes");
@@ -45,7 +45,7 @@ protected:
     std::string BuiltOn() const { return std::string("Using KLEM Install Library, built on ") + EngineBuildDate; }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     const fs::path root, game, docs, payload, home;
     WorkingDirectory cwd;

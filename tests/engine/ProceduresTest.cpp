@@ -14,7 +14,8 @@ using ProceduresTest = ProcedureSandbox;
 
 TEST_F(ProceduresTest, AFirstInstallationLogsEveryStepInOrder)
 {
-    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << "ran to its end";
+    EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log))
+        << "ran to its end";
 
     const fs::path bin = game / "Game" / "Bin" / "";
     const fs::path settingsRow = docs / "KLEM" / "Settings.ini"; // the row, in the system's separators
@@ -71,7 +72,7 @@ TEST_F(ProceduresTest, AReinstallationKeepsTheUsersSettingsAndReplacesTheModFold
     WriteFile(docs / "KLEM" / "mine.txt", "user's own file");
     WriteFile(docs / "Mods" / "KLEM Mod" / "stale.package", "stale");
 
-    InstallMod(game, docs, InstallFlags::None, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
 
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
     EXPECT_EQ(ReadFile(docs / "KLEM" / "Settings.ini.backup"), "user settings");
@@ -90,7 +91,7 @@ TEST_F(ProceduresTest, ASimulatedInstallationChangesNothingAndSaysSo)
     fs::remove(payload / "d3d11.pdb");
     const auto before = Snapshot(root);
 
-    InstallMod(game, docs, InstallFlags::Simulate | InstallFlags::ModifyConfiguration, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::Simulate | InstallFlags::ModifyConfiguration}, log);
 
     EXPECT_EQ(Snapshot(root), before);
     EXPECT_TRUE(Contains(log.lines, Info("Loading succeeded."))); // the DLL is still test-loaded
@@ -108,10 +109,10 @@ TEST_F(ProceduresTest, ASimulatedInstallationChangesNothingAndSaysSo)
 
 TEST_F(ProceduresTest, APayloadDllThatDoesNotLoadStopsBeforeAnythingIsCopied)
 {
-    platform->modules[payload / "d3d11.dll"].errorCode = 193;
+    platform.modules[payload / "d3d11.dll"].errorCode = 193;
     const auto before = Snapshot(root);
 
-    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << "stopped";
+    EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log)) << "stopped";
 
     EXPECT_EQ(Snapshot(root), before);
     const Lines ending = {
@@ -127,7 +128,7 @@ TEST_F(ProceduresTest, APayloadDllThatDoesNotLoadStopsBeforeAnythingIsCopied)
 TEST_F(ProceduresTest, InvalidDirectoriesAreWarnedAboutAndTheInstallationGoesOn)
 {
     const fs::path elsewhere = root / "elsewhere", otherDocs = root / "otherdocs";
-    InstallMod(elsewhere, otherDocs, InstallFlags::None, &log);
+    InstallMod(platform, {elsewhere, otherDocs, payload, InstallFlags::None}, log);
 
     EXPECT_EQ(log.lines[4], Warning("Specified Sims 4 installation directory does not appear to be valid"));
     EXPECT_EQ(log.lines[5], Warning("Specified Sims 4 documents directory does not appear to be valid."));
@@ -141,7 +142,7 @@ TEST_F(ProceduresTest, AFailureStopsEveryLaterStepIsReportedWithTheValidityAnswe
     WriteFile(otherDocs / "KLEM", "a file where the mod's folder goes");
     const auto before = Snapshot(root);
 
-    EXPECT_FALSE(InstallMod(game, otherDocs, InstallFlags::ModifyConfiguration, &log));
+    EXPECT_FALSE(InstallMod(platform, {game, otherDocs, payload, InstallFlags::ModifyConfiguration}, log));
 
     const auto failure = std::find(log.lines.begin(), log.lines.end(), log.Failure());
     ASSERT_NE(failure, log.lines.end());
@@ -170,7 +171,7 @@ TEST_F(ProceduresTest, AnIncompletePayloadStopsTheInstallationBeforeAnythingChan
         const auto before = Snapshot(root);
         log.lines.clear();
 
-        InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+        InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
         EXPECT_EQ(Snapshot(root), before);
         EXPECT_EQ(log.Failure(),
@@ -202,7 +203,7 @@ TEST_F(ProceduresTest, APayloadMissingItsSettingsOrModFilesIsRefusedBeforeAnythi
         const auto before = Snapshot(root);
         log.lines.clear();
 
-        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log));
+        EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log));
 
         EXPECT_EQ(Snapshot(root), before);
         EXPECT_EQ(log.lines[log.lines.size() - 2], Error("Installer failed!: Unable to install: " + row.reason));
@@ -214,8 +215,8 @@ TEST_F(ProceduresTest, APayloadMissingItsSettingsOrModFilesIsRefusedBeforeAnythi
 // works on, and says nothing of them for a folder of the player's own.
 TEST_F(ProceduresTest, TheGamesOtherDocumentsFolderIsNamedInTheLog)
 {
-    platform->documents = root / "user";
-    platform->locale = L"de-DE";
+    platform.documents = root / "user";
+    platform.locale = L"de-DE";
     const fs::path german = root / "user" / "Electronic Arts" / "Die Sims 4";
     const fs::path english = root / "user" / "Electronic Arts" / "The Sims 4";
     for (const fs::path& folder : {german, english})
@@ -226,9 +227,9 @@ TEST_F(ProceduresTest, TheGamesOtherDocumentsFolderIsNamedInTheLog)
     const auto notesOf = [&](const fs::path& documents, bool install) {
         log.lines.clear();
         if (install)
-            InstallMod(game, documents, InstallFlags::Simulate, &log);
+            InstallMod(platform, {game, documents, payload, InstallFlags::Simulate}, log);
         else
-            UninstallMod(game, documents, InstallFlags::Simulate, &log);
+            UninstallMod(platform, {game, documents, payload, InstallFlags::Simulate}, log);
         Lines notes;
         std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(notes),
                      [](const RecordingLogger::Line& line) { return line.text.find("documents directory is") != std::string::npos; });
@@ -297,7 +298,7 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
         SCOPED_TRACE(at);
         RunControl control;
         StoppingLogger stopping(control, at);
-        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &stopping, control));
+        EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, stopping, control));
         EXPECT_TRUE(Contains(stopping.lines, Warning("The installation was stopped before it completed, as asked.")));
         EXPECT_EQ(stopping.Failure().text, "") << "a stop is not a failure";
         EXPECT_EQ(Snapshot(root), before);
@@ -310,7 +311,7 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
     {
         RunControl control;
         StoppingLogger stopping(control, copyingModFile);
-        EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &stopping, control));
+        EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, stopping, control));
         EXPECT_EQ(std::count_if(stopping.lines.begin(), stopping.lines.end(),
                                 [&](const RecordingLogger::Line& line) { return line.text.rfind(copyingModFile, 0) == 0; }),
                   1);
@@ -322,7 +323,7 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
         RunControl control;
         std::vector<double> progress;
         ProgressLogger watching(control, copyingModFile, progress);
-        EXPECT_TRUE(InstallMod(game, docs, InstallFlags::None, &watching, control));
+        EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, watching, control));
         ASSERT_EQ(progress.size(), 2u);
         EXPECT_LT(progress[0], progress[1]);
         EXPECT_LT(progress[1], 1.0);
@@ -333,7 +334,7 @@ TEST_F(ProceduresTest, AStopAskedForAtAnyStepPutsBackEverythingTheInstallationCh
     // Past the last safe point the installation completes.
     RunControl control;
     StoppingLogger late(control, "Modifying Sims 4 Options.ini file...");
-    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &late, control));
+    EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, late, control));
     EXPECT_EQ(ReadFile(game / "Game" / "Bin" / "d3d11.dll"), "MZ mod");
 }
 
@@ -341,11 +342,11 @@ TEST_F(ProceduresTest, AStoppedUninstallationKeepsWhatItRemovedAndTheNextRemoves
 {
     WriteFile(game / "Game" / "Bin" / "d3d11.dll", "MZ player's overlay");
     const auto before = Snapshot(game);
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
     RunControl control;
     StoppingLogger stopping(control, "Uninstalling KLEM...");
-    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &stopping, control));
+    EXPECT_FALSE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, stopping, control));
     EXPECT_EQ(stopping.lines.back(),
               Warning("The uninstallation was stopped before it completed, as asked: what it removed stays removed, "
                       "and uninstalling again removes the rest."));
@@ -353,25 +354,25 @@ TEST_F(ProceduresTest, AStoppedUninstallationKeepsWhatItRemovedAndTheNextRemoves
 
     RunControl later;
     StoppingLogger afterTheGame(later, "Recursively deleting directory \"" + Text(docs / "Mods" / "KLEM Mod") + "\"");
-    EXPECT_FALSE(UninstallMod(game, docs, InstallFlags::None, &afterTheGame, later));
+    EXPECT_FALSE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, afterTheGame, later));
     EXPECT_EQ(ReadFile(game / "Game" / "Bin" / "d3d11.dll"), "MZ player's overlay") << "given back";
     EXPECT_TRUE(fs::exists(game / "Game" / "Bin" / "KLEM Install Record.txt")) << "for the next run";
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
     EXPECT_TRUE(fs::exists(docs / "KLEM"));
 
     log.lines.clear();
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_FALSE(fs::exists(docs / "KLEM"));
     EXPECT_EQ(Snapshot(game), before);
 }
 
 TEST_F(ProceduresTest, UninstallingRemovesWhatTheInstallationPutInPlace)
 {
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
     const std::string options = ReadFile(docs / "Options.ini"), backup = ReadFile(docs / "Options.ini.backup");
     log.lines.clear();
 
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log)) << "ran to its end";
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log)) << "ran to its end";
 
     EXPECT_EQ(log.lines.front(), Info("Uninstalling KLEM..."));
     EXPECT_EQ(log.lines[1], Info(BuiltOn()));
@@ -389,7 +390,7 @@ TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledSaysEachPieceIsGoneAndFails
     for (const InstallFlags flags : {InstallFlags::None, InstallFlags::Simulate})
     {
         log.lines.clear();
-        EXPECT_FALSE(UninstallMod(game, docs, flags, &log)) << "stopped";
+        EXPECT_FALSE(UninstallMod(platform, {game, docs, payload, flags}, log)) << "stopped";
 
         EXPECT_EQ(Snapshot(root), before);
         const fs::path bin = game / "Game" / "Bin" / "";
@@ -412,12 +413,12 @@ TEST_F(ProceduresTest, UninstallingWhatIsNotInstalledSaysEachPieceIsGoneAndFails
 // to be gone, and everything else of the mod is removed.
 TEST_F(ProceduresTest, PiecesAlreadyGoneAreSaidAndTheUninstallationGoesOn)
 {
-    InstallMod(game, docs, InstallFlags::None, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
     fs::remove_all(docs / "Mods" / "KLEM Mod");
     fs::remove(docs / "KLEM" / "Settings.ini");
     log.lines.clear();
 
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
     EXPECT_TRUE(Contains(log.lines, Info("Already removed: \"" + Text(docs / "Mods" / "KLEM Mod") + "\"")));
     EXPECT_TRUE(Contains(log.lines, Info("Already removed: \"" + Text(docs / "KLEM" / "Settings.ini") + "\"")));
@@ -434,11 +435,11 @@ TEST_F(ProceduresTest, ThePlayersOwnFilesInTheModsDocumentsFolderStay)
 {
     WriteFile(payload / "KLEM" / "data" / "table.bin", "data");
     WriteFile(docs / "KLEM" / "Settings.ini", "the player's settings");
-    InstallMod(game, docs, InstallFlags::None, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
     WriteFile(docs / "KLEM" / "Presets" / "mine.ini", "the player's preset");
     log.lines.clear();
 
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
 
     EXPECT_EQ(Snapshot(docs / "KLEM"), (std::map<std::string, std::string>{
                                            {"Presets", "<dir>"},
@@ -457,7 +458,7 @@ TEST_F(ProceduresTest, ALinkLoopingOnItselfIsALinkLikeAnyOtherAndLosesNothing)
     fs::create_symlink("KLEM", docs / "KLEM");
     const std::string options = ReadFile(docs / "Options.ini");
 
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
     EXPECT_EQ(log.Failure(),
               Error("Installer failed!: Unable to install: \"" + Text(docs / "KLEM") + "\" is a link"));

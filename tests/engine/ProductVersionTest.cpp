@@ -34,7 +34,7 @@ TEST(ProductVersionTest, TheFirstListedTranslationWithAProductNameGivesProductAn
     for (const auto& expected : cases)
     {
         SCOPED_TRACE(expected.dll);
-        const auto product = platform::CurrentPlatform().ReadProductVersion(*VersionedDll(expected.dll));
+        const auto product = platform::FileSystem().ReadProductVersion(*VersionedDll(expected.dll));
         ASSERT_EQ(product.has_value(), expected.product.has_value());
         if (product)
         {
@@ -52,7 +52,7 @@ TEST(ProductVersionTest, FilesWithoutAVersionResourceNameNoProduct)
     WriteFile(temp / "text.dll", "not a DLL at all");
     fs::create_directory(temp / "folder.dll");
     for (const char* const name : {"plain.dll", "text.dll", "folder.dll", "missing.dll"})
-        EXPECT_FALSE(platform::CurrentPlatform().ReadProductVersion(temp / name)) << name;
+        EXPECT_FALSE(platform::FileSystem().ReadProductVersion(temp / name)) << name;
 }
 } // namespace
 
@@ -67,7 +67,7 @@ TEST(ProductVersionTest, WinesOwnDllsNameWine)
         GTEST_SKIP() << "Wine's 64-bit DLLs are not installed in " << folder;
     for (const char* const name : {"d3d11.dll", "version.dll"})
     {
-        const auto product = platform::CurrentPlatform().ReadProductVersion(folder / name);
+        const auto product = platform::FileSystem().ReadProductVersion(folder / name);
         ASSERT_TRUE(product) << name;
         EXPECT_EQ(product->productName, "Wine") << name;
         EXPECT_FALSE(product->version.empty()) << name;

@@ -19,10 +19,10 @@ fs::path InGameBin(const char* name)
 
 TEST(RunningGameTest, AsksForBothExecutablesBesideEachOtherInGameBin)
 {
-    ScopedFakePlatform fake;
-    EXPECT_FALSE(IsGameRunning(Game));
+    FakePlatform fake;
+    EXPECT_FALSE(IsGameRunning(fake, Game));
     const std::vector<fs::path> expected{InGameBin("TS4_x64.exe"), InGameBin("TS4_DX9_x64.exe")};
-    EXPECT_EQ(fake->calls.lastRunningProgramQuery, expected);
+    EXPECT_EQ(fake.calls.lastRunningProgramQuery, expected);
 }
 
 TEST(RunningGameTest, EitherExecutableRunningFromTheDirectoryCounts)
@@ -42,9 +42,9 @@ TEST(RunningGameTest, EitherExecutableRunningFromTheDirectoryCounts)
     };
     for (const Row& row : rows)
     {
-        ScopedFakePlatform fake;
-        fake->runningPrograms = row.running;
-        EXPECT_EQ(IsGameRunning(Game), row.expected) << (row.running.empty() ? "" : row.running[0].string());
+        FakePlatform fake;
+        fake.runningPrograms = row.running;
+        EXPECT_EQ(IsGameRunning(fake, Game), row.expected) << (row.running.empty() ? "" : row.running[0].string());
     }
 }
 } // namespace

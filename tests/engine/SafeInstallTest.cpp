@@ -84,7 +84,7 @@ TEST_P(InstallLinkTraps, NothingOutsideTheChosenFoldersChanges)
         GTEST_SKIP() << "this system cannot make a link at " << trap.link;
     const auto home = Snapshot(this->home);
 
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
     EXPECT_EQ(Snapshot(this->home), home);
     if (trap.stoppedAt == nullptr && trap.folder && RunningUnderWine())
@@ -120,13 +120,13 @@ TEST_P(UninstallLinkTraps, NothingOutsideTheChosenFoldersIsRemoved)
     // The home folder holds what the procedure would remove through the link.
     WriteFile(home / "d3d11.dll", "home's dll");
     WriteFile(home / "KLEM Mod" / "home.package", "home's package");
-    InstallMod(game, docs, InstallFlags::None, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
     if (!Plant(root, trap))
         GTEST_SKIP() << "this system cannot make a link at " << trap.link;
     const auto home = Snapshot(this->home);
     log.lines.clear();
 
-    UninstallMod(game, docs, InstallFlags::None, &log);
+    UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
 
     EXPECT_EQ(Snapshot(this->home), home);
     ASSERT_GE(log.lines.size(), 2u);
@@ -144,7 +144,7 @@ TEST_F(SafeInstall, AnOptionsFileKeptAsALinkIsEditedWhereItIsAndBackedUpAsAFile)
     if (!MakeLink(home / "shared" / "Options.ini", docs / "Options.ini", false))
         GTEST_SKIP() << "this system cannot make a link to a file";
 
-    InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+    InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(docs / "Options.ini")));
@@ -184,7 +184,7 @@ TEST_F(SafeInstall, UnsafeEntriesInThePayloadStopTheInstallationBeforeAnythingCh
         const auto before = Snapshot(game), documents = Snapshot(docs), home = Snapshot(this->home);
         log.lines.clear();
 
-        InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+        InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
         EXPECT_EQ(Snapshot(game), before);
         EXPECT_EQ(Snapshot(docs), documents);
@@ -214,12 +214,12 @@ TEST_F(SafeInstall, APayloadThatIsTheInstalledCopyIsLeftAsItIs)
     {
         SCOPED_TRACE(place.name);
         MakePayload(place.payload);
-        platform->modules[place.payload / "d3d11.dll"] = {};
+        platform.modules[place.payload / "d3d11.dll"] = {};
         const auto before = Snapshot(place.payload);
         log.lines.clear();
         const WorkingDirectory there(place.payload);
 
-        InstallMod(game, docs, InstallFlags::None, &log);
+        InstallMod(platform, {game, docs, fs::current_path(), InstallFlags::None}, log);
 
         EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
         EXPECT_TRUE(Contains(log.lines, Info("\"" + Text(place.itself) +
@@ -238,7 +238,7 @@ TEST_F(SafeInstall, RepeatedInstallationsKeepEveryOlderBackup)
     WriteFile(docs / "KLEM" / "Settings.ini.backup", "user's own backup");
 
     for (int run = 0; run < 3; ++run)
-        InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log);
+        InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log);
 
     EXPECT_EQ(ReadFile(docs / "Options.ini"), "[options]\nforcedx9 = 0\n");
     EXPECT_EQ(ReadFile(docs / "Options.ini.backup.1"), "[options]\nforcedx9 = 1\n") << "the original is lost";

@@ -10,8 +10,15 @@
 #include "StagedCopies.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
+
+namespace
+{
+// The system's own file operations, which these tests work through on real trees.
+const platform::FileSystem files;
+} // namespace
 
 TEST(StagedCopiesTest, EveryFileHandedOverArrivesWhole)
 {
@@ -19,7 +26,7 @@ TEST(StagedCopiesTest, EveryFileHandedOverArrivesWhole)
     std::map<std::string, std::string> expected;
     fs::create_directories(temp / "staged");
     {
-        StagedCopies copies;
+        StagedCopies copies(files);
         for (int file = 0; file < 200; ++file)
         {
             const std::string name = "file" + std::to_string(file);
@@ -38,7 +45,7 @@ TEST(StagedCopiesTest, AFailedCopyIsRaisedWithItsMessageAndNoCopyBeginsAfterIt)
     const TempDir temp;
     fs::create_directories(temp / "staged");
     WriteFile(temp / "payload" / "present", "present");
-    StagedCopies copies;
+    StagedCopies copies(files);
     copies.Add(temp / "payload" / "missing", temp / "staged" / "missing", temp / "shown" / "missing");
 
     std::string raised;

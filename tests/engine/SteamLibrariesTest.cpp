@@ -21,10 +21,12 @@ namespace
 const std::string GameAppId = "1222670";
 const std::string OtherAppId = "70";
 
-// What the engine reads Steam's files through: the current platform.
+// What the engine reads Steam's files through: the system's own file
+// operations.
 const platform::FileSystem& Files()
 {
-    return platform::CurrentPlatform();
+    static const platform::FileSystem files;
+    return files;
 }
 
 std::vector<fs::path> Folders(const std::vector<SteamLibrary>& libraries)

@@ -120,12 +120,12 @@ const SetCase SetCases[] = {
 class SetModLoadOrderCases : public testing::TestWithParam<SetCase>
 {
 protected:
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     std::vector<std::optional<WineOverrideChange>> records;
     RecordWineOverride record = [this](const WineOverrideChange& change) {
         // The registry is still as it was when the change is recorded.
-        EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+        EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
         records.push_back(change);
     };
 };
@@ -133,27 +133,27 @@ protected:
 TEST_P(SetModLoadOrderCases, LogsLeavesAndRecordsWhatItChanged)
 {
     const SetCase& c = GetParam();
-    platform->wineOverride = c.before;
-    platform->otherWineOverrides = c.others;
-    SetModLoadOrder({}, record, FileOpFlags::None, &log);
+    platform.wineOverride = c.before;
+    platform.otherWineOverrides = c.others;
+    SetModLoadOrder(platform, {}, record, FileOpFlags::None, &log);
 
     EXPECT_EQ(log.lines, c.log);
-    EXPECT_EQ(platform->wineOverride, c.after);
+    EXPECT_EQ(platform.wineOverride, c.after);
     if (c.before)
     {
-        EXPECT_EQ(platform->otherWineOverrides.size(), c.othersAfter.size());
+        EXPECT_EQ(platform.otherWineOverrides.size(), c.othersAfter.size());
         for (const auto& [place, value] : c.othersAfter)
-            EXPECT_EQ(platform->otherWineOverrides[place].text, value.text) << place.first << ' ' << place.second;
+            EXPECT_EQ(platform.otherWineOverrides[place].text, value.text) << place.first << ' ' << place.second;
     }
     ASSERT_EQ(records.size(), c.recorded ? 1u : 0u);
     if (c.recorded)
     {
         EXPECT_EQ(records.front(), c.recorded);
-        EXPECT_EQ(platform->calls.lastWineProgram, "TS4_x64.exe");
-        EXPECT_EQ(platform->calls.lastWineDll, c.recorded->valueName);
+        EXPECT_EQ(platform.calls.lastWineProgram, "TS4_x64.exe");
+        EXPECT_EQ(platform.calls.lastWineDll, c.recorded->valueName);
     }
     else
-        EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+        EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, SetModLoadOrderCases, testing::ValuesIn(SetCases),
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, SetModLoadOrderCases, testing::ValuesIn(SetCa
 class WineOverrideTest : public testing::Test
 {
 protected:
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
     int recordCalls = 0;
     RecordWineOverride record = [this](const WineOverrideChange&) { ++recordCalls; };
@@ -170,37 +170,38 @@ protected:
 
 TEST_F(WineOverrideTest, NothingIsWrittenWhileWinesServerRunsForThePrefix)
 {
-    platform->wineOverride = Override(true, Value::Text, "builtin");
-    platform->wineServerRunning = true;
-    EXPECT_THROW(SetModLoadOrder({}, record, FileOpFlags::None, &log), InstallError);
-    EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+    platform.wineOverride = Override(true, Value::Text, "builtin");
+    platform.wineServerRunning = true;
+    EXPECT_THROW(SetModLoadOrder(platform, {}, record, FileOpFlags::None, &log), InstallError);
+    EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
     EXPECT_EQ(recordCalls, 0);
 
-    platform->wineOverride = Override(true, Value::Text, ModLoadOrder);
-    EXPECT_THROW(RestoreLoadOrder(WineOverrideChange{"builtin", false}, FileOpFlags::None, &log), InstallError);
-    EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+    platform.wineOverride = Override(true, Value::Text, ModLoadOrder);
+    EXPECT_THROW(RestoreLoadOrder(platform, WineOverrideChange{"builtin", false}, FileOpFlags::None, &log),
+                 InstallError);
+    EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
 }
 
 TEST_F(WineOverrideTest, ASimulationSaysWhatItWouldSetAndWritesNothing)
 {
-    platform->wineOverride = Override(false, Value::Missing);
-    platform->wineServerRunning = true; // nothing is written, so nothing is lost either
-    SetModLoadOrder({}, record, FileOpFlags::Simulate, &log);
+    platform.wineOverride = Override(false, Value::Missing);
+    platform.wineServerRunning = true; // nothing is written, so nothing is lost either
+    SetModLoadOrder(platform, {}, record, FileOpFlags::Simulate, &log);
     EXPECT_EQ(log.lines, Lines({Simulation(std::string("Simulate: ") + SetLine)}));
 
-    platform->wineOverride = Override(true, Value::Text, ModLoadOrder);
-    EXPECT_TRUE(RestoreLoadOrder(WineOverrideChange{"b", true}, FileOpFlags::Simulate, &log));
+    platform.wineOverride = Override(true, Value::Text, ModLoadOrder);
+    EXPECT_TRUE(RestoreLoadOrder(platform, WineOverrideChange{"b", true}, FileOpFlags::Simulate, &log));
     EXPECT_EQ(log.lines.back(),
               Simulation("Simulate: Put back Wine's load order \"d3d11\" of TS4_x64.exe: \"b\""));
-    EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+    EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
     EXPECT_EQ(recordCalls, 0);
 }
 
 TEST_F(WineOverrideTest, ARegistryThatCannotBeReadIsAWarningAndChangesNothing)
 {
-    platform->wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
-    SetModLoadOrder({}, record, FileOpFlags::None, &log);
-    EXPECT_FALSE(RestoreLoadOrder(WineOverrideChange{}, FileOpFlags::None, &log));
+    platform.wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
+    SetModLoadOrder(platform, {}, record, FileOpFlags::None, &log);
+    EXPECT_FALSE(RestoreLoadOrder(platform, WineOverrideChange{}, FileOpFlags::None, &log));
     EXPECT_EQ(log.lines, Lines({Error("Unable to set Wine to load the mod's d3d11.dll: Wine's registry file "
                                       "\"/prefix/user.reg\" cannot be read."),
                                 Warning("Unable to give back Wine's load order \"d3d11\" of TS4_x64.exe: Wine's "
@@ -210,12 +211,12 @@ TEST_F(WineOverrideTest, ARegistryThatCannotBeReadIsAWarningAndChangesNothing)
 
 TEST_F(WineOverrideTest, AChangeThatCannotBeRecordedIsNotMade)
 {
-    platform->wineOverride = Override(false, Value::Missing);
+    platform.wineOverride = Override(false, Value::Missing);
     const RecordWineOverride failing = [](const WineOverrideChange&) {
         throw InstallError("Unable to write the record");
     };
-    EXPECT_THROW(SetModLoadOrder({}, failing, FileOpFlags::None, &log), InstallError);
-    EXPECT_EQ(platform->wineOverride, Override(false, Value::Missing));
+    EXPECT_THROW(SetModLoadOrder(platform, {}, failing, FileOpFlags::None, &log), InstallError);
+    EXPECT_EQ(platform.wineOverride, Override(false, Value::Missing));
 }
 
 // The uninstallation gives back what the installation recorded, and only
@@ -266,12 +267,12 @@ class RestoreLoadOrderCases : public testing::TestWithParam<RestoreCase>
 TEST_P(RestoreLoadOrderCases, GivesBackOnlyTheValueItSet)
 {
     const RestoreCase& c = GetParam();
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     RecordingLogger log;
-    platform->wineOverride = c.before;
-    EXPECT_TRUE(RestoreLoadOrder(c.change, FileOpFlags::None, &log));
+    platform.wineOverride = c.before;
+    EXPECT_TRUE(RestoreLoadOrder(platform, c.change, FileOpFlags::None, &log));
     EXPECT_EQ(log.lines, c.log);
-    EXPECT_EQ(platform->wineOverride, c.after);
+    EXPECT_EQ(platform.wineOverride, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RestoreLoadOrderCases, testing::ValuesIn(RestoreCases),
@@ -294,19 +295,19 @@ protected:
 
 TEST_F(WineOverrideProcedures, AReplacedValueIsRecordedAndPutBackEvenAfterAReinstallation)
 {
-    platform->wineOverride = Override(true, Value::Text, "builtin");
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    platform.wineOverride = Override(true, Value::Text, "builtin");
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Info(SetLine)));
     ASSERT_TRUE(fs::exists(RecordFile()));
 
     // A second installation finds its own value and must not forget the first one's.
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, ModLoadOrder));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    EXPECT_EQ(platform.wineOverride, Override(true, Value::Text, ModLoadOrder));
 
     log.lines.clear();
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Info("Put back Wine's load order \"d3d11\" of TS4_x64.exe: \"builtin\"")));
-    EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, "builtin"));
+    EXPECT_EQ(platform.wineOverride, Override(true, Value::Text, "builtin"));
     EXPECT_FALSE(fs::exists(RecordFile())) << "a record with nothing left in it";
 }
 
@@ -316,23 +317,23 @@ TEST_F(WineOverrideProcedures, AReplacedValueIsRecordedAndPutBackEvenAfterAReins
 // gives both back, so the registry is as the player had it.
 TEST_F(WineOverrideProcedures, AWildcardLoadOrderIsOutrankedAndEverythingIsGivenBack)
 {
-    platform->wineOverride = Override(true, Value::Text, "builtin");
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    ASSERT_EQ(platform->wineOverride, Override(true, Value::Text, ModLoadOrder));
+    platform.wineOverride = Override(true, Value::Text, "builtin");
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    ASSERT_EQ(platform.wineOverride, Override(true, Value::Text, ModLoadOrder));
 
-    platform->otherWineOverrides = {{GlobalWildcard, Override(true, Value::Text, "builtin")}};
+    platform.otherWineOverrides = {{GlobalWildcard, Override(true, Value::Text, "builtin")}};
     log.lines.clear();
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Info(SetWildcardLine)));
-    EXPECT_EQ(platform->otherWineOverrides[GameWildcard].text, ModLoadOrder);
+    EXPECT_EQ(platform.otherWineOverrides[GameWildcard].text, ModLoadOrder);
 
     log.lines.clear();
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Info("Removed Wine's load order \"*d3d11\" of TS4_x64.exe that the installation "
                                          "set")));
     EXPECT_TRUE(Contains(log.lines, Info("Put back Wine's load order \"d3d11\" of TS4_x64.exe: \"builtin\"")));
-    EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, "builtin"));
-    EXPECT_EQ(platform->otherWineOverrides.count(GameWildcard), 0u);
+    EXPECT_EQ(platform.wineOverride, Override(true, Value::Text, "builtin"));
+    EXPECT_EQ(platform.otherWineOverrides.count(GameWildcard), 0u);
     EXPECT_FALSE(fs::exists(RecordFile()));
 }
 
@@ -340,9 +341,9 @@ TEST_F(WineOverrideProcedures, AWildcardLoadOrderIsOutrankedAndEverythingIsGiven
 // are installed, and the log's end and the unattended exit status say so.
 TEST_F(WineOverrideProcedures, AnUnreadableRegistryEndsTheInstallationWithAnError)
 {
-    platform->wineOverride = Override(false, Value::Missing);
-    platform->wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
-    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    platform.wineOverride = Override(false, Value::Missing);
+    platform.wineRegistryFailure = "Wine's registry file \"/prefix/user.reg\" cannot be read";
+    EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Error("Unable to set Wine to load the mod's d3d11.dll: Wine's registry file "
                                           "\"/prefix/user.reg\" cannot be read.")));
     EXPECT_EQ(log.lines.back(), Info("Installation complete, but with the errors above: the mod may not load until "
@@ -351,21 +352,21 @@ TEST_F(WineOverrideProcedures, AnUnreadableRegistryEndsTheInstallationWithAnErro
 
 TEST_F(WineOverrideProcedures, ARunningWineFailsTheInstallationBeforeTheRegistryIsWritten)
 {
-    platform->wineOverride = Override(false, Value::Missing);
-    platform->wineServerRunning = true;
-    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::None, &log));
+    platform.wineOverride = Override(false, Value::Missing);
+    platform.wineServerRunning = true;
+    EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     EXPECT_TRUE(Contains(log.lines, Error("Installer failed!: Wine is still running in the game's prefix. Close the "
                                           "game and Steam (or run wineserver -k), then run the installer again.")));
-    EXPECT_EQ(platform->wineOverride, Override(false, Value::Missing));
+    EXPECT_EQ(platform.wineOverride, Override(false, Value::Missing));
     EXPECT_FALSE(fs::exists(RecordFile()));
 }
 
 TEST_F(WineOverrideProcedures, WithoutARecordTheUninstallationLeavesTheValueAlone)
 {
-    platform->wineOverride = Override(true, Value::Text, ModLoadOrder); // set by the user, or another program
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
-    ASSERT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log));
-    EXPECT_EQ(platform->wineOverride, Override(true, Value::Text, ModLoadOrder));
-    EXPECT_EQ(platform->calls.wineOverrideWrites, 0);
+    platform.wineOverride = Override(true, Value::Text, ModLoadOrder); // set by the user, or another program
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    ASSERT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
+    EXPECT_EQ(platform.wineOverride, Override(true, Value::Text, ModLoadOrder));
+    EXPECT_EQ(platform.calls.wineOverrideWrites, 0);
 }
 } // namespace

@@ -1,11 +1,13 @@
 // Runs one procedure of the engine on the native platform, the way the wizard
 // calls it, with the payload in the working directory, and prints the log as
 // "level: text" lines. The fault-injection tests kill or starve this process.
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "InstallLogger.h"
 #include "Procedures.h"
+#include "platform/Platform.h"
 
 namespace
 {
@@ -28,9 +30,11 @@ int main(int argc, char** argv)
         return 2;
     }
     PrintingLogger logger;
+    const auto system = platform::CreateNativePlatform();
+    const std::filesystem::path payload = std::filesystem::current_path();
     if (procedure == "install")
-        InstallMod(argv[2], argv[3], InstallFlags::ModifyConfiguration, &logger);
+        InstallMod(*system, {argv[2], argv[3], payload, InstallFlags::ModifyConfiguration}, logger);
     else
-        UninstallMod(argv[2], argv[3], InstallFlags::None, &logger);
+        UninstallMod(*system, {argv[2], argv[3], payload, InstallFlags::None}, logger);
     return 0;
 }

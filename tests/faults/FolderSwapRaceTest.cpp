@@ -131,7 +131,7 @@ protected:
         WriteFile(payload / "KLEM" / "Data" / "notes.txt", "the mod's notes");
         for (int file = 0; file < 20; ++file)
             WriteFile(payload / "KLEM Mod" / ("part-" + std::to_string(file) + ".package"), "package");
-        platform->modules[payload / "d3d11.dll"] = {};
+        platform.modules[payload / "d3d11.dll"] = {};
 
         // The outside folder holds every name the procedures remove or write,
         // and many files besides, as a user's folder would.
@@ -144,7 +144,7 @@ protected:
     }
 
     TempDir temp;
-    ScopedFakePlatform platform;
+    FakePlatform platform;
     const fs::path root, game, docs, payload, outside;
 };
 } // namespace
@@ -155,7 +155,7 @@ TEST_P(FolderSwapRace, NothingOutsideIsEverRemovedCreatedOrChanged)
     const fs::path folder = root / fs::path(swapped.folder);
     const WorkingDirectory inPayload(payload);
     RecordingLogger log;
-    ASSERT_TRUE(InstallMod(game, docs, InstallFlags::None, &log));
+    ASSERT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::None}, log));
     const auto before = Snapshot(root / "home");
 
     int installs = 0, uninstalls = 0, completed = 0;
@@ -166,8 +166,8 @@ TEST_P(FolderSwapRace, NothingOutsideIsEverRemovedCreatedOrChanged)
     {
         log.lines.clear();
         const bool install = (installs + uninstalls) % 2 == 0;
-        const bool done = install ? InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)
-                                  : UninstallMod(game, docs, InstallFlags::None, &log);
+        const bool done = install ? InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log)
+                                  : UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log);
         ++(install ? installs : uninstalls);
         completed += done ? 1 : 0;
         if (!done && log.lines.size() >= 2)
@@ -201,9 +201,10 @@ TEST_P(FolderSwapRace, NothingOutsideIsEverRemovedCreatedOrChanged)
 
     // Once the swapping stops, the procedures work again on the same tree.
     log.lines.clear();
-    EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << log.lines.back().text;
+    EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log))
+        << log.lines.back().text;
     EXPECT_EQ(ReadFile(docs / "Mods" / "KLEM Mod" / "part-19.package"), "package");
-    EXPECT_TRUE(UninstallMod(game, docs, InstallFlags::None, &log)) << log.lines.back().text;
+    EXPECT_TRUE(UninstallMod(platform, {game, docs, payload, InstallFlags::None}, log)) << log.lines.back().text;
     EXPECT_FALSE(fs::exists(docs / "Mods" / "KLEM Mod"));
     EXPECT_EQ(Snapshot(root / "home"), before);
 }

@@ -15,6 +15,7 @@
 #include "FuzzCheck.h"
 #include "InstallLogger.h"
 #include "ScratchFolder.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +94,7 @@ void CheckEdit(const std::string& original, const std::optional<std::string>& ol
         WriteBytes(backup, *olderBackup);
 
     QuietLogger logger;
-    const bool changed = ModifyGameOptions(options, FileOpFlags::None, &logger);
+    const bool changed = ModifyGameOptions(platform::FileSystem(), options, FileOpFlags::None, &logger);
 
     const bool hasPattern = original.find(ForcedDx9Pattern) != std::string::npos;
     Require(changed == hasPattern, "the edit reported a change it did not make, or the reverse");

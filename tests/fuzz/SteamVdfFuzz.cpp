@@ -96,7 +96,7 @@ void CheckManifest(std::string_view text)
         std::ofstream out(manifest, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    const auto folder = ReadSteamAppFolder(platform::CurrentPlatform(), Library(), AppId);
+    const auto folder = ReadSteamAppFolder(platform::FileSystem(), Library(), AppId);
     if (!folder)
         return;
     Require(folder->parent_path() == Library() / "steamapps" / "common", "a game folder outside steamapps/common");

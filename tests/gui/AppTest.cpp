@@ -42,9 +42,11 @@ struct AppRun
 
 // Parses the command line and runs OnCmdLineParsed, answering the mode dialog
 // when it is expected and cancelling whichever wizard is run.
-AppRun RunApp(const ModeCase& mode)
+// The wizard chosen starts from sandbox's platform.
+AppRun RunApp(const GameSandbox& sandbox, const ModeCase& mode)
 {
     TestInstaller& app = TheInstaller();
+    app.startPlatform = &sandbox.Platform();
     wxCmdLineParser parser(wxString(mode.commandLine));
     app.OnInitCmdLine(parser);
     EXPECT_EQ(parser.Parse(false), 0);
@@ -84,6 +86,7 @@ AppRun RunApp(const ModeCase& mode)
     {
         wxTEST_DIALOG(run.result = app.OnCmdLineParsed(parser), dialog);
     }
+    app.startPlatform = nullptr; // the sandbox's goes with it
     return run;
 }
 
@@ -96,7 +99,7 @@ protected:
 TEST_P(ModeChoiceTest, CommandLineAndDialogChooseTheWizard)
 {
     const ModeCase& mode = GetParam();
-    const AppRun run = RunApp(mode);
+    const AppRun run = RunApp(sandbox, mode);
 
     EXPECT_EQ(run.wizard, mode.wizard);
     if (mode.wizard != Wizard::None)
@@ -127,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModeDialog, AsksWithThreeButtonsNamedForTheModes)
 {
     GameSandbox sandbox;
-    const AppRun run = RunApp({"", true, wxID_CANCEL, Wizard::None, 0});
+    const AppRun run = RunApp(sandbox, {"", true, wxID_CANCEL, Wizard::None, 0});
     EXPECT_EQ(Utf8(run.dialog.message),
               "Welcome to the KLEM installation tool!\n\nThis tool can help you install KLEM or uninstall if you "
               "have previously installed KLEM and would like to remove it.\n\nWhat are we doing today?");

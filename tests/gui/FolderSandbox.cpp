@@ -54,6 +54,7 @@ public:
     {
     }
 
+    const platform::Platform& Platform() const override { return *m_owned; }
     fs::path GameDirectory() const override { return m_root / "Program Files" / "EA Games" / "The Sims 4"; }
     fs::path UserDocumentsFolder() const override { return m_root / "Users" / "klemuser" / "Documents"; }
     fs::path SystemDirectory() const override { return m_root / "Windows" / "System32"; }
@@ -72,7 +73,7 @@ public:
 private:
     FolderSandbox(const fs::path& root, const fs::path& payload, const SandboxOptions& options,
                   std::unique_ptr<NotReadyFolderPlatform> platform)
-        : m_root(root), m_platform(*platform), m_scope(std::move(platform))
+        : m_root(root), m_platform(*platform), m_owned(std::move(platform))
     {
         if (options.gameRegistered)
             m_platform.registryData = Utf16Bytes((GameDirectory() / "").u16string());
@@ -87,8 +88,8 @@ private:
     }
 
     fs::path m_root;
-    NotReadyFolderPlatform& m_platform; // owned by m_scope
-    ScopedPlatform m_scope;
+    NotReadyFolderPlatform& m_platform; // owned by m_owned
+    const std::unique_ptr<NotReadyFolderPlatform> m_owned;
 };
 } // namespace
 

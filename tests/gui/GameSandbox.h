@@ -8,9 +8,9 @@
 #include "TempDir.h"
 
 // Builds a sandbox of the game's folders and points the engine at it for its
-// lifetime: the working directory is the payload, and the process's platform
-// finds the sandbox's game and documents folders, with Direct3D 11 answering
-// as asked. Where the folders lie and how the platform finds them is the
+// lifetime: the working directory is the payload, and the sandbox's platform,
+// which its runs are handed, finds the sandbox's game and documents folders,
+// with Direct3D 11 answering as asked. Where the folders lie and how the platform finds them is the
 // system's part (SandboxSystem.h); the tests see only the folders.
 class GameSandbox
 {
@@ -23,6 +23,9 @@ public:
     std::filesystem::path Root() const { return m_root.path(); }
     std::filesystem::path Payload() const { return m_root / "payload"; }
     std::filesystem::path GameDirectory() const { return m_system->GameDirectory(); }
+    // The platform a run in the sandbox starts from: the wizard's, the run
+    // without a window's.
+    const platform::Platform& Platform() const { return m_system->Platform(); }
     // The game's folder in the user's documents ("Electronic Arts/The Sims 4").
     std::filesystem::path DocumentsDirectory() const;
     // Asking whether anything below this folder exists raises.

@@ -25,7 +25,7 @@ protected:
         wizard.reset();
         sandbox.reset(); // puts the working directory and platform back first
         sandbox = std::make_unique<GameSandbox>(options);
-        wizard = std::make_unique<TestInstallWizard>(simulate);
+        wizard = std::make_unique<TestInstallWizard>(sandbox->Platform(), simulate);
         wizard->ShowPage(wizard->m_pages[1]);
     }
 

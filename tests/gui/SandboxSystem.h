@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Platform;
+}
+
 // What a sandbox holds: the game, installed and registered or not, the user's
 // documents, the system's d3d11.dll, and a payload folder that becomes the
 // working directory.
@@ -34,7 +39,7 @@ struct UntestableFolder
 
 // The part of a sandbox that depends on the system the tests run on: where
 // the game's folders lie below the sandbox's root, and the platform that
-// finds them there, put in charge for the object's lifetime. One definition
+// finds them there, which the sandbox's runs are handed. One definition
 // per system, chosen by the build: WinePrefixSandbox.cpp lays the folders out
 // in a Wine prefix that the native platform reads, FolderSandbox.cpp keeps
 // them in plain folders that a fake platform names.
@@ -42,6 +47,9 @@ class SandboxSystem
 {
 public:
     virtual ~SandboxSystem() = default;
+
+    // The platform a run in the sandbox starts from; it lives as long as the object.
+    virtual const platform::Platform& Platform() const = 0;
 
     virtual std::filesystem::path GameDirectory() const = 0;
     virtual std::filesystem::path UserDocumentsFolder() const = 0;

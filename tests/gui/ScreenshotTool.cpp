@@ -136,9 +136,10 @@ int main(int argc, char** argv)
     UseLanguage(language);
     AnswerEverything answers;
     answers.Register();
+    const auto native = platform::CreateNativePlatform();
 
     {
-        auto* const install = new ShotInstallWizard(1);
+        auto* const install = new ShotInstallWizard(*native, 1);
         ShootAll(install, folder, "install");
         install->m_logWidget->LogInfo("An information line, as the engine writes it.");
         install->m_logWidget->LogWarning("A warning line: something was skipped.");
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
         install->Destroy();
     }
     {
-        auto* const uninstall = new UninstallWizard(1);
+        auto* const uninstall = new UninstallWizard(*native, 1);
         ShootAll(uninstall, folder, "uninstall");
         uninstall->Destroy();
     }

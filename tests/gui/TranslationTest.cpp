@@ -25,6 +25,7 @@
 #include "Translations.h"
 #include "UninstallWizard.h"
 #include "WizardMessages.h"
+#include "platform/Platform.h"
 
 namespace
 {
@@ -51,10 +52,12 @@ public:
 };
 
 // A wizard that was never run modally destroys itself when it is closed; a
-// test that only looks at it destroys it when done.
+// test that only looks at it destroys it when done. Its run would start from
+// the system's own platform, as the program's does.
 template <typename W> struct Built
 {
-    W* const wizard = new W(0);
+    const std::unique_ptr<platform::Platform> native = platform::CreateNativePlatform();
+    W* const wizard = new W(*native, 0);
     ~Built() { wizard->Destroy(); }
     W* operator->() const { return wizard; }
 };

@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "ScopedEnvironment.h"
-#include "ScopedPlatform.h"
 #include "TempDir.h"
 #include "UnattendedRun.h"
 #include "WinePrefixSandbox.h"
@@ -40,7 +39,7 @@ public:
         const std::string command = std::string("bash '") + KLEM_DEMO_SCRIPT + "' --fresh '" + KLEM_DEMO_DLL + "' '" +
                                     folder.string() + "' >/dev/null";
         m_made = std::system(command.c_str()) == 0;
-        m_platform = std::make_unique<ScopedPlatform>(SandboxPlatform(0));
+        m_platform = SandboxPlatform(0);
         if (m_made)
             fs::current_path(folder / "payload");
     }
@@ -53,20 +52,21 @@ public:
     DemoSandbox& operator=(const DemoSandbox&) = delete;
 
     bool Made() const { return m_made; }
+    const platform::Platform& Platform() const { return *m_platform; }
 
 private:
     ScopedEnvironment m_environment;
     fs::path m_previousDirectory;
     bool m_made = false;
-    std::unique_ptr<ScopedPlatform> m_platform;
+    std::unique_ptr<platform::Platform> m_platform;
 };
 
 // Runs a wizard from the page before its directories page to its log page,
 // answering the final question with Yes, and saves its log into file with the
 // panel's own button.
-template <typename Wizard> void RunWizardAndSaveItsLog(const fs::path& file)
+template <typename Wizard> void RunWizardAndSaveItsLog(const platform::Platform& system, const fs::path& file)
 {
-    auto wizard = std::make_unique<Wizard>(0);
+    auto wizard = std::make_unique<Wizard>(system, 0);
     wizard->ShowPage(wizard->m_pages[wizard->m_pages.size() - 3]);
     PressNext(wizard.get()); // to the directories page: detection, no question
     ASSERT_EQ(wizard->GetCurrentPage(), wizard->m_directoriesPage);
@@ -81,11 +81,11 @@ template <typename Wizard> void RunWizardAndSaveItsLog(const fs::path& file)
 }
 
 // Runs without a window with arguments, the log also into file.
-int RunUnattendedWithLog(const char* mode, const fs::path& file)
+int RunUnattendedWithLog(const platform::Platform& system, const char* mode, const fs::path& file)
 {
     std::ostringstream out;
     std::ostringstream errors;
-    const int status = RunUnattended({"--unattended", "--mode", mode, "--log", file.string()}, out, errors);
+    const int status = RunUnattended(system, {"--unattended", "--mode", mode, "--log", file.string()}, out, errors);
     EXPECT_EQ(errors.str(), "");
     return status;
 }
@@ -104,12 +104,12 @@ TEST_F(UnattendedAgainstTheWizard, AnInstallationLogsWhatTheWizardSaves)
     {
         DemoSandbox demo(sandbox);
         ASSERT_TRUE(demo.Made());
-        RunWizardAndSaveItsLog<TestInstallWizard>(wizardLog);
+        RunWizardAndSaveItsLog<TestInstallWizard>(demo.Platform(), wizardLog);
     }
     {
         DemoSandbox demo(sandbox);
         ASSERT_TRUE(demo.Made());
-        EXPECT_EQ(RunUnattendedWithLog("install", unattendedLog), ProcedureCompleted);
+        EXPECT_EQ(RunUnattendedWithLog(demo.Platform(), "install", unattendedLog), ProcedureCompleted);
     }
     const std::string saved = ReadFile(wizardLog);
     EXPECT_NE(saved.find("Installation complete. Looks like everything worked ok."), std::string::npos) << saved;
@@ -121,14 +121,14 @@ TEST_F(UnattendedAgainstTheWizard, AnUninstallationLogsWhatTheWizardSaves)
     {
         DemoSandbox demo(sandbox);
         ASSERT_TRUE(demo.Made());
-        ASSERT_EQ(RunUnattendedWithLog("install", temp / "installed.txt"), ProcedureCompleted);
-        RunWizardAndSaveItsLog<TestUninstallWizard>(wizardLog);
+        ASSERT_EQ(RunUnattendedWithLog(demo.Platform(), "install", temp / "installed.txt"), ProcedureCompleted);
+        RunWizardAndSaveItsLog<TestUninstallWizard>(demo.Platform(), wizardLog);
     }
     {
         DemoSandbox demo(sandbox);
         ASSERT_TRUE(demo.Made());
-        ASSERT_EQ(RunUnattendedWithLog("install", temp / "installed.txt"), ProcedureCompleted);
-        EXPECT_EQ(RunUnattendedWithLog("uninstall", unattendedLog), ProcedureCompleted);
+        ASSERT_EQ(RunUnattendedWithLog(demo.Platform(), "install", temp / "installed.txt"), ProcedureCompleted);
+        EXPECT_EQ(RunUnattendedWithLog(demo.Platform(), "uninstall", unattendedLog), ProcedureCompleted);
     }
     const std::string saved = ReadFile(wizardLog);
     EXPECT_NE(saved.find("Uninstallation complete. Thanks for trying KLEM."), std::string::npos) << saved;

@@ -23,7 +23,7 @@ protected:
         WriteFile(sandbox->GameDirectory() / "Game" / "Bin" / "d3d11.dll", ReadFile(sandbox->Payload() / "d3d11.dll"));
         WriteFile(sandbox->DocumentsDirectory() / "Mods" / "KLEM Mod" / "KLEM.package", "package");
         WriteFile(sandbox->DocumentsDirectory() / "KLEM" / "Settings.ini", "[KLEM]");
-        wizard = std::make_unique<TestUninstallWizard>(simulate);
+        wizard = std::make_unique<TestUninstallWizard>(sandbox->Platform(), simulate);
         wizard->ShowPage(wizard->m_pages[0]);
     }
 

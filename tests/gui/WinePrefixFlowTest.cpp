@@ -66,7 +66,7 @@ protected:
     std::string LogText() const { return Utf8(m_wizard->m_logWidget->ToText()); }
 
     GameSandbox m_sandbox;
-    std::unique_ptr<TestInstallWizard> m_wizard = std::make_unique<TestInstallWizard>(0);
+    std::unique_ptr<TestInstallWizard> m_wizard = std::make_unique<TestInstallWizard>(m_sandbox.Platform(), 0);
 };
 
 TEST_F(WinePrefixFlow, AGameFolderPickedInAnotherPrefixMovesTheRunThere)

@@ -2,7 +2,6 @@
 
 #include "GameSandbox.h"
 #include "ScopedEnvironment.h"
-#include "ScopedPlatform.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
 
@@ -164,6 +163,7 @@ public:
         WriteFile(m_prefix / "user.reg", UserRegistry);
     }
 
+    const platform::Platform& Platform() const override { return *m_platform; }
     fs::path GameDirectory() const override { return DriveC() / "Program Files" / "EA Games" / "The Sims 4"; }
     fs::path UserDocumentsFolder() const override { return DriveC() / "users" / UserName / "Documents"; }
     fs::path SystemDirectory() const override { return DriveC() / "windows" / "system32"; }
@@ -188,7 +188,7 @@ private:
     ScopedEnvironment m_environment;
     std::shared_ptr<std::vector<fs::path>> m_runningPrograms; // shared with the platform
     std::shared_ptr<bool> m_wineRunning;                      // shared with the platform
-    ScopedPlatform m_platform; // made after the environment it reads
+    const std::unique_ptr<platform::Platform> m_platform;     // made after the environment it reads
 };
 } // namespace
 

@@ -97,7 +97,7 @@ protected:
         wizard.reset();
         sandbox.reset(); // puts the working directory and platform back first
         sandbox = std::make_unique<GameSandbox>(options);
-        wizard = std::make_unique<Wizard>(simulate);
+        wizard = std::make_unique<Wizard>(sandbox->Platform(), simulate);
         wizard->ShowPage(wizard->m_pages[Case::DirectoriesIndex - 1]);
     }
 

@@ -56,7 +56,8 @@ class WizardRunTest : public testing::Test
 {
 protected:
     WizardRunTest()
-        : sandbox(std::make_unique<GameSandbox>(held.Options())), wizard(std::make_unique<TestInstallWizard>(0))
+        : sandbox(std::make_unique<GameSandbox>(held.Options())),
+          wizard(std::make_unique<TestInstallWizard>(sandbox->Platform(), 0))
     {
         held.HoldIn(sandbox->Payload());
         wizard->ShowPage(wizard->m_pages[1]);

@@ -41,15 +41,21 @@ public:
 };
 
 // The application object of the wizard tests. Exit() is where the program
-// ends its process; here it is counted instead.
+// ends its process; here it is counted instead. Its wizards start from
+// startPlatform (a sandbox's) where a test sets it.
 class TestInstaller : public KLEMInstaller
 {
 public:
     void Exit() override { ++exitCalls; }
+    const platform::Platform& StartPlatform() override
+    {
+        return startPlatform != nullptr ? *startPlatform : KLEMInstaller::StartPlatform();
+    }
 
     using KLEMInstaller::m_installWizard;
     using KLEMInstaller::m_uninstallWizard;
     int exitCalls = 0;
+    const platform::Platform* startPlatform = nullptr;
 };
 
 TestInstaller& TheInstaller();

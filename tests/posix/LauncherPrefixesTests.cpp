@@ -5,7 +5,6 @@
 
 #include "LauncherPrefixes.h"
 #include "ScopedEnvironment.h"
-#include "ScopedPlatform.h"
 #include "TempDir.h"
 #include "WinePrefixChoice.h"
 #include "WinePrefixOfRun.h"
@@ -246,21 +245,21 @@ TEST_F(LauncherHome, APrefixHoldsTheFoldersBelowIt)
     MakeGamePrefix(outer);
     MakeGamePrefix(inner);
     const fs::path game = inner / "drive_c" / "Program Files" / "EA Games" / "The Sims 4";
-    EXPECT_EQ(WinePrefixHolding(game), inner);
-    EXPECT_EQ(WinePrefixHolding(inner / "dosdevices" / "c:" / "Program Files" / ""), inner);
-    EXPECT_EQ(WinePrefixHolding(outer / "drive_c"), outer);
-    EXPECT_EQ(WinePrefixHolding(m_home / "Games"), std::nullopt);
+    EXPECT_EQ(WinePrefixHolding(platform::FileSystem(), game), inner);
+    EXPECT_EQ(WinePrefixHolding(platform::FileSystem(), inner / "dosdevices" / "c:" / "Program Files" / ""), inner);
+    EXPECT_EQ(WinePrefixHolding(platform::FileSystem(), outer / "drive_c"), outer);
+    EXPECT_EQ(WinePrefixHolding(platform::FileSystem(), m_home / "Games"), std::nullopt);
 
     // A Steam library's game folder lies beside its Proton prefix, not in it.
     const fs::path library = m_home / "disk" / "SteamLibrary";
     MakeGamePrefix(library / "steamapps" / "compatdata" / "1222670" / "pfx");
     fs::create_directories(library / "steamapps" / "common" / "The Sims 4");
-    EXPECT_EQ(WinePrefixHolding(library / "steamapps" / "common" / "The Sims 4"),
+    EXPECT_EQ(WinePrefixHolding(platform::FileSystem(), library / "steamapps" / "common" / "The Sims 4"),
               library / "steamapps" / "compatdata" / "1222670" / "pfx");
 }
 
-// The run's prefix follows the game folder and puts the process's platform
-// back when the run ends.
+// The run's prefix follows the game folder, and the run's platform answers
+// from the prefix followed.
 TEST_F(LauncherHome, TheRunsPlatformAnswersFromThePrefixOfTheGameFollowed)
 {
     const fs::path lutris = m_home / "Games" / "the-sims-4";
@@ -270,23 +269,21 @@ TEST_F(LauncherHome, TheRunsPlatformAnswersFromThePrefixOfTheGameFollowed)
     fs::create_directories(bottle / "drive_c" / "windows" / "system32");
     Lutris(".config/lutris", "the-sims-4", lutris);
     const ScopedEnvironment environment({{"HOME", m_home.path().string()}, {"WINEPREFIX", std::nullopt}});
-    const ScopedPlatform native(platform::CreateNativePlatform());
-    const platform::Platform* const before = &platform::CurrentPlatform();
+    const auto native = platform::CreateNativePlatform();
     {
-        WinePrefixOfRun run;
+        WinePrefixOfRun run(*native);
         EXPECT_TRUE(run.FollowGame(std::nullopt));
         EXPECT_EQ(run.Folder(), lutris);
         EXPECT_EQ(run.Notes(),
                   std::vector<std::string>{"The Sims 4 is also installed in the Wine prefix \"" + bottle.string() +
                                            "\"."});
-        EXPECT_EQ(platform::CurrentPlatform().SystemDirectory(), std::nullopt); // the Lutris prefix has none
+        EXPECT_EQ(run.RunPlatform().SystemDirectory(), std::nullopt); // the Lutris prefix has none
 
         EXPECT_TRUE(run.FollowGame(bottle / "drive_c" / "Program Files" / "EA Games" / "The Sims 4"));
-        EXPECT_EQ(platform::CurrentPlatform().SystemDirectory(), bottle / "drive_c" / "windows" / "system32");
+        EXPECT_EQ(run.RunPlatform().SystemDirectory(), bottle / "drive_c" / "windows" / "system32");
         EXPECT_FALSE(run.FollowGame(m_home / "elsewhere")); // in no prefix: the one settled on stays
         EXPECT_EQ(run.Folder(), bottle);
     }
-    EXPECT_EQ(&platform::CurrentPlatform(), before);
 }
 
 TEST_F(LauncherHome, APrefixOtherThanWineprefixIsNamedInTheLog)
@@ -295,8 +292,8 @@ TEST_F(LauncherHome, APrefixOtherThanWineprefixIsNamedInTheLog)
     MakeGamePrefix(lutris);
     const ScopedEnvironment environment(
         {{"HOME", m_home.path().string()}, {"WINEPREFIX", (m_home / ".wine").string()}});
-    const ScopedPlatform native(platform::CreateNativePlatform());
-    WinePrefixOfRun run;
+    const auto native = platform::CreateNativePlatform();
+    WinePrefixOfRun run(*native);
     run.FollowGame(lutris / "drive_c" / "Program Files" / "EA Games" / "The Sims 4");
     EXPECT_EQ(run.Notes(), std::vector<std::string>{"Using the Wine prefix \"" + lutris.string() +
                                                     "\", which holds the game, instead of \"" +

@@ -6,7 +6,6 @@
 
 #include "GameLocations.h"
 #include "ScopedEnvironment.h"
-#include "ScopedPlatform.h"
 #include "SteamLibraries.h"
 #include "SteamTree.h"
 #include "TestPrefix.h"
@@ -41,7 +40,7 @@ std::unique_ptr<platform::Platform> NativePlatformFor(const ScopedEnvironment::V
 }
 
 // A prefix with drives C: and Z: whose C: holds the game where the drive scan
-// looks third ("Games\The Sims 4\"), installed as the process's platform.
+// looks third ("Games\The Sims 4\"), and the native platform made for it.
 class PrefixDiscovery : public testing::Test
 {
 protected:
@@ -80,15 +79,15 @@ protected:
     const TestPrefix m_prefix;
     const TempDir m_home;
     const TempDir m_card;
-    const ScopedPlatform m_platform{NativePlatformFor(
+    const std::unique_ptr<platform::Platform> m_platform{NativePlatformFor(
         {{"WINEPREFIX", m_prefix.Root().string()}, {"HOME", m_home.path().string()}, {"USER", "alice"}})};
 };
 
 TEST_F(PrefixDiscovery, RegistryValueIsMappedOntoThePrefixsDrive)
 {
     SetInstallDir("C:\\\\Program Files\\\\EA Games\\\\The Sims 4\\\\");
-    EXPECT_EQ(FindGameDirectory(), fs::path((m_prefix.Root() / "dosdevices" / "c:").string() +
-                                            "/Program Files/EA Games/The Sims 4/"));
+    EXPECT_EQ(FindGameDirectory(*m_platform),
+              fs::path((m_prefix.Root() / "dosdevices" / "c:").string() + "/Program Files/EA Games/The Sims 4/"));
 }
 
 // ".." never climbs above the drive's root, as on Windows: the value cannot
@@ -96,7 +95,7 @@ TEST_F(PrefixDiscovery, RegistryValueIsMappedOntoThePrefixsDrive)
 TEST_F(PrefixDiscovery, DotDotStopsAtTheDrivesRoot)
 {
     SetInstallDir("C:\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\etc");
-    const auto found = FindGameDirectory();
+    const auto found = FindGameDirectory(*m_platform);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, m_prefix.Root() / "dosdevices" / "c:" / "etc");
     EXPECT_NE(fs::weakly_canonical(*found), fs::path("/etc"));
@@ -122,8 +121,8 @@ class RegistryValueNamingNoFolder : public PrefixDiscovery, public testing::With
 TEST_P(RegistryValueNamingNoFolder, LeavesItToTheDriveScan)
 {
     SetInstallDir(GetParam().escapedText);
-    EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
-    EXPECT_EQ(FindGameDirectory(), FoundByTheDriveScan());
+    EXPECT_EQ(FindGameDirectoryInRegistry(*m_platform), std::nullopt);
+    EXPECT_EQ(FindGameDirectory(*m_platform), FoundByTheDriveScan());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +143,8 @@ TEST_F(PrefixDiscovery, The32BitViewIsTriedWhenTheNativeViewHasNoValue)
     MakeGame(m_prefix.Root() / "drive_c" / "Sims32");
     m_prefix.WriteRegistry("system.reg", GameKey32Line + "\"Install Dir\"=\"C:\\\\Sims32\\\\\"\n");
 
-    EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
-    EXPECT_EQ(FindGameDirectory(), OnDriveC("Sims32/"));
+    EXPECT_EQ(FindGameDirectoryInRegistry(*m_platform), std::nullopt);
+    EXPECT_EQ(FindGameDirectory(*m_platform), OnDriveC("Sims32/"));
 }
 
 TEST_F(PrefixDiscovery, TheNativeViewComesBeforeThe32BitView)
@@ -153,7 +152,7 @@ TEST_F(PrefixDiscovery, TheNativeViewComesBeforeThe32BitView)
     MakeGame(m_prefix.Root() / "drive_c" / "Sims32");
     m_prefix.WriteRegistry("system.reg", GameKeyLine + "\"Install Dir\"=\"C:\\\\Nowhere\\\\\"\n\n" + GameKey32Line +
                                              "\"Install Dir\"=\"C:\\\\Sims32\\\\\"\n");
-    EXPECT_EQ(FindGameDirectory(), OnDriveC("Nowhere/")); // taken as it stands, as before
+    EXPECT_EQ(FindGameDirectory(*m_platform), OnDriveC("Nowhere/")); // taken as it stands, as before
 }
 
 // Unlike the native value, the 32-bit one counts only when it names a folder
@@ -166,7 +165,7 @@ TEST_F(PrefixDiscovery, The32BitValueCountsOnlyWhenItNamesTheGame)
     {
         SCOPED_TRACE(escapedText);
         m_prefix.WriteRegistry("system.reg", GameKey32Line + "\"Install Dir\"=\"" + escapedText + "\"\n");
-        EXPECT_EQ(FindGameDirectory(), FoundByTheDriveScan());
+        EXPECT_EQ(FindGameDirectory(*m_platform), FoundByTheDriveScan());
     }
 }
 
@@ -175,13 +174,13 @@ TEST_F(PrefixDiscovery, The32BitViewComesBeforeSteam)
     InstallWithSteamInASecondLibrary();
     MakeGame(m_prefix.Root() / "drive_c" / "Sims32");
     m_prefix.WriteRegistry("system.reg", GameKey32Line + "\"Install Dir\"=\"C:\\\\Sims32\"\n");
-    EXPECT_EQ(FindGameDirectory(), OnDriveC("Sims32"));
+    EXPECT_EQ(FindGameDirectory(*m_platform), OnDriveC("Sims32"));
 }
 
 TEST_F(PrefixDiscovery, SteamsLibrariesComeBeforeTheDriveScan)
 {
     InstallWithSteamInASecondLibrary();
-    EXPECT_EQ(FindGameDirectory(), GameIn(m_card.path()));
+    EXPECT_EQ(FindGameDirectory(*m_platform), GameIn(m_card.path()));
 }
 
 TEST_F(PrefixDiscovery, TheFlatpakSteamIsLookedIntoToo)
@@ -190,7 +189,7 @@ TEST_F(PrefixDiscovery, TheFlatpakSteamIsLookedIntoToo)
     WriteLibraryFolders(flatpak, LibraryFoldersText({{flatpak, {GameAppId}}}));
     WriteManifest(flatpak, GameAppId, "The Sims 4");
     MakeGame(GameIn(flatpak));
-    EXPECT_EQ(FindGameDirectory(), GameIn(flatpak));
+    EXPECT_EQ(FindGameDirectory(*m_platform), GameIn(flatpak));
 }
 
 // Steam files that cannot be read, or that lead to no game, leave it to the
@@ -223,7 +222,7 @@ TEST_F(PrefixDiscovery, SteamFilesThatLeadToNoGameLeaveItToTheDriveScan)
         WriteFile(m_card / "steamapps" / ("appmanifest_" + GameAppId + ".acf"), c.manifest);
         if (c.gameInstalled)
             MakeGame(GameIn(m_card.path()));
-        EXPECT_EQ(FindGameDirectory(), FoundByTheDriveScan());
+        EXPECT_EQ(FindGameDirectory(*m_platform), FoundByTheDriveScan());
     }
 }
 
@@ -251,14 +250,14 @@ TEST(SteamDeckDiscovery, TheGameAndItsPrefixAreFoundInTheLibraryThatHoldsThem)
                                          {"LANG", "en_US.UTF-8"},
                                          {"LC_ALL", std::nullopt},
                                          {"LC_MESSAGES", std::nullopt}});
-    const ScopedPlatform deck(platform::CreateNativePlatform());
+    const auto deck = platform::CreateNativePlatform();
     // As a run settles its prefix when no folder is given.
-    WinePrefixOfRun run;
+    WinePrefixOfRun run(*deck);
     run.FollowGame(std::nullopt);
 
     EXPECT_EQ(run.Folder(), prefix);
-    EXPECT_EQ(FindGameDirectory(), GameIn(card.path()));
-    EXPECT_EQ(FindDocumentsDirectory(), documents);
+    EXPECT_EQ(FindGameDirectory(run.RunPlatform()), GameIn(card.path()));
+    EXPECT_EQ(FindDocumentsDirectory(run.RunPlatform()), documents);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(SteamFoldersInHomeTest, FindsTheGameInAFlatpakSteam)
     WriteLibraryFolders(flatpak, LibraryFoldersText({{flatpak, {}}, {card, {GameAppId}}}));
     WriteManifest(card, GameAppId, "The Sims 4");
 
-    const auto found = FindSteamAppFolders(platform::CurrentPlatform(), SteamFoldersInHome(home.path()), GameAppId);
+    const auto found = FindSteamAppFolders(platform::FileSystem(), SteamFoldersInHome(home.path()), GameAppId);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].folder, card / "steamapps" / "common" / "The Sims 4");
     EXPECT_EQ(SteamProtonPrefix(found[0].library, GameAppId), card / "steamapps" / "compatdata" / GameAppId / "pfx");

@@ -13,12 +13,11 @@
 #include <optional>
 #include <thread>
 
+#include "RunningGame.h"
 #include "ScopedEnvironment.h"
-#include "ScopedPlatform.h"
 #include "TestPrefix.h"
 #include "platform/Platform.h"
 #include "platform/posix/WineProcesses.h"
-#include "RunningGame.h"
 
 namespace fs = std::filesystem;
 using platform::posix::IsSameFile;
@@ -243,8 +242,7 @@ TEST(WineProcessesNative, TheGameIsRunningWhileAProcessRunsFromItsExecutable)
         const ScopedEnvironment environment({{"WINEPREFIX", prefix.Root().string()}});
         native = platform::CreateNativePlatform();
     }
-    const ScopedPlatform scope(std::move(native));
-    ASSERT_FALSE(IsGameRunning(gameDirectory));
+    ASSERT_FALSE(IsGameRunning(*native, gameDirectory));
 
     struct Row
     {
@@ -267,14 +265,14 @@ TEST(WineProcessesNative, TheGameIsRunningWhileAProcessRunsFromItsExecutable)
         bool running = false;
         for (int attempt = 0; attempt < 100 && !running; ++attempt)
         {
-            running = IsGameRunning(gameDirectory);
+            running = IsGameRunning(*native, gameDirectory);
             if (!running)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         EXPECT_TRUE(running);
-        EXPECT_FALSE(IsGameRunning(other.path())) << "the same name in another folder";
+        EXPECT_FALSE(IsGameRunning(*native, other.path())) << "the same name in another folder";
         game.End();
-        EXPECT_FALSE(IsGameRunning(gameDirectory));
+        EXPECT_FALSE(IsGameRunning(*native, gameDirectory));
     }
 }
 } // namespace
@@ -314,13 +312,13 @@ TEST(RealWineServer, IsSeenForItsPrefixUntilItEnds)
     TempDir home;
     const ScopedEnvironment environment(
         {{"WINEPREFIX", prefix.Root().string()}, {"HOME", home.path().string()}, {"WINEDEBUG", "-all"}});
-    const ScopedPlatform native(platform::CreateNativePlatform());
-    EXPECT_FALSE(IsWineRunning());
+    const auto native = platform::CreateNativePlatform();
+    EXPECT_FALSE(IsWineRunning(*native));
 
     ASSERT_EQ(std::system("wineserver -p >/dev/null 2>&1"), 0);
-    const bool seen = IsWineRunning();
+    const bool seen = IsWineRunning(*native);
     std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1");
     EXPECT_TRUE(seen);
-    EXPECT_FALSE(IsWineRunning());
+    EXPECT_FALSE(IsWineRunning(*native));
 }
 } // namespace

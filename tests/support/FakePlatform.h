@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "ScopedPlatform.h"
 #include "platform/Platform.h"
 
 // A platform whose every answer the test sets. Drive letters map to folders of
@@ -259,21 +258,4 @@ private:
         ModuleAnswer m_answer;
         Calls& m_calls;
     };
-};
-
-// Puts a FakePlatform in charge for the life of the object, then restores the
-// platform it replaced.
-class ScopedFakePlatform
-{
-public:
-    ScopedFakePlatform() : ScopedFakePlatform(std::make_unique<FakePlatform>()) {}
-
-    FakePlatform* operator->() const { return m_fake; }
-    FakePlatform& operator*() const { return *m_fake; }
-
-private:
-    explicit ScopedFakePlatform(std::unique_ptr<FakePlatform> fake) : m_fake(fake.get()), m_scope(std::move(fake)) {}
-
-    FakePlatform* m_fake;
-    ScopedPlatform m_scope;
 };

@@ -16,6 +16,7 @@
 #include "GameLocations.h"
 #include "PathText.h"
 #include "SteamTree.h"
+#include "SystemPlatform.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
@@ -40,7 +41,7 @@ protected:
 
 bool DriveExists(char letter)
 {
-    return (platform::CurrentPlatform().LogicalDriveMask() & (1u << (letter - 'A'))) != 0;
+    return (SystemPlatform().LogicalDriveMask() & (1u << (letter - 'A'))) != 0;
 }
 
 TEST_F(GameDiscovery, DriveScanSkipsFloppiesAndTakesTheFirstDriveInCandidateOrder)
@@ -48,13 +49,14 @@ TEST_F(GameDiscovery, DriveScanSkipsFloppiesAndTakesTheFirstDriveInCandidateOrde
     // wine-drives.sh puts the game on A: and B: (EA Games), E: (Steam) and F: (EA Games).
     for (const char letter : {'A', 'B', 'E', 'F'})
         ASSERT_TRUE(DriveExists(letter)) << letter << ": is missing; wine-drives.sh adds it before Wine starts";
-    ASSERT_FALSE(platform::CurrentPlatform().QueryMachineRegistryValue(GameKey, L"Install Dir", 260).has_value())
+    ASSERT_FALSE(SystemPlatform().QueryMachineRegistryValue(GameKey, L"Install Dir", 260).has_value())
         << "the game's registry value is set, so no drive would be scanned";
 
-    ASSERT_EQ(FindGameDirectoryIn32BitRegistryView(), std::nullopt) << "the game's 32-bit registry value is set";
-    ASSERT_TRUE(platform::CurrentPlatform().SteamFolders().empty()) << "a Steam folder is registered";
+    ASSERT_EQ(FindGameDirectoryIn32BitRegistryView(SystemPlatform()), std::nullopt)
+        << "the game's 32-bit registry value is set";
+    ASSERT_TRUE(SystemPlatform().SteamFolders().empty()) << "a Steam folder is registered";
 
-    EXPECT_EQ(FindGameDirectory(), SteamLocationOnE);
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), SteamLocationOnE);
 }
 
 // Runs Windows' own reg.exe, the tool through which installers and launchers
@@ -117,9 +119,10 @@ TEST_F(GameDiscovery, The32BitViewIsTriedWhenTheNativeViewHasNoValue)
     MakeGame(game.path());
     const RegString value(GameKeyForReg, L"Install Dir", game.path(), View32);
     ASSERT_TRUE(value.Written());
-    ASSERT_EQ(FindGameDirectoryInRegistry(), std::nullopt) << "the 32-bit value shows in the native view";
+    ASSERT_EQ(FindGameDirectoryInRegistry(SystemPlatform()), std::nullopt)
+        << "the 32-bit value shows in the native view";
 
-    EXPECT_EQ(FindGameDirectory(), game.path());
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), game.path());
 }
 
 TEST_F(GameDiscovery, TheNativeViewComesBeforeThe32BitView)
@@ -131,7 +134,7 @@ TEST_F(GameDiscovery, TheNativeViewComesBeforeThe32BitView)
     const RegString value(GameKeyForReg, L"Install Dir", L"C:\\Nowhere\\The Sims 4");
     ASSERT_TRUE(value.Written());
 
-    EXPECT_EQ(FindGameDirectory(), fs::path(L"C:\\Nowhere\\The Sims 4")); // taken as it stands
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), fs::path(L"C:\\Nowhere\\The Sims 4")); // taken as it stands
 }
 
 TEST_F(GameDiscovery, A32BitValueThatNamesNoGameLeavesItToTheDriveScan)
@@ -140,7 +143,7 @@ TEST_F(GameDiscovery, A32BitValueThatNamesNoGameLeavesItToTheDriveScan)
     const RegString value(GameKeyForReg, L"Install Dir", empty.path(), View32);
     ASSERT_TRUE(value.Written());
 
-    EXPECT_EQ(FindGameDirectory(), SteamLocationOnE);
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), SteamLocationOnE);
 }
 
 // A Steam folder whose libraryfolders.vdf lists itself and a second library,
@@ -176,7 +179,7 @@ TEST_F(SteamInstallation, TheUsersSteamPathLeadsToTheLibraryThatHoldsTheGame)
     const RegString steamPath(L"HKCU\\Software\\Valve\\Steam", L"SteamPath", AsSteamWritesIt(steam));
     ASSERT_TRUE(steamPath.Written());
 
-    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), GameInLibrary());
 }
 
 // Without a SteamPath that leads to a folder, the InstallPath that Steam's
@@ -185,11 +188,11 @@ TEST_F(SteamInstallation, WithoutTheUsersSteamPathTheMachinesInstallPathCounts)
 {
     const RegString installPath(L"HKLM\\SOFTWARE\\Valve\\Steam", L"InstallPath", steam, View32);
     ASSERT_TRUE(installPath.Written());
-    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), GameInLibrary());
 
     const RegString steamPath(L"HKCU\\Software\\Valve\\Steam", L"SteamPath", AsSteamWritesIt(temp / L"Gone"));
     ASSERT_TRUE(steamPath.Written());
-    EXPECT_EQ(FindGameDirectory(), GameInLibrary());
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), GameInLibrary());
 }
 
 TEST_F(SteamInstallation, TheRegistryViewsComeBeforeSteam)
@@ -201,7 +204,7 @@ TEST_F(SteamInstallation, TheRegistryViewsComeBeforeSteam)
     const RegString value32(GameKeyForReg, L"Install Dir", game.path(), View32);
     ASSERT_TRUE(value32.Written());
 
-    EXPECT_EQ(FindGameDirectory(), game.path());
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), game.path());
 }
 
 struct StoredInstallDir
@@ -224,7 +227,7 @@ TEST_P(GameRegistryValue, IsReturnedAsStoredWithoutScanningDrives)
     const std::size_t bytes = (stored.text.size() + (stored.withTerminator ? 1 : 0)) * sizeof(wchar_t);
     ASSERT_TRUE(key.Set(L"Install Dir", stored.type, stored.text.c_str(), bytes));
 
-    EXPECT_EQ(FindGameDirectory(), fs::path(stored.text));
+    EXPECT_EQ(FindGameDirectory(SystemPlatform()), fs::path(stored.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,12 +267,12 @@ TEST_P(GameRegistryBytes, AreReadFromTheZeroFilledBuffer)
 
     if (stored.expected)
     {
-        EXPECT_EQ(FindGameDirectory(), fs::path(*stored.expected));
+        EXPECT_EQ(FindGameDirectory(SystemPlatform()), fs::path(*stored.expected));
     }
     else
     {
-        EXPECT_EQ(FindGameDirectoryInRegistry(), std::nullopt);
-        EXPECT_EQ(FindGameDirectory(), SteamLocationOnE);
+        EXPECT_EQ(FindGameDirectoryInRegistry(SystemPlatform()), std::nullopt);
+        EXPECT_EQ(FindGameDirectory(SystemPlatform()), SteamLocationOnE);
     }
 }
 
@@ -288,16 +291,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameDiscovery, DocumentsDirectoryIsFoundInTheUsersDocuments)
 {
-    const fs::path publisher = GetUserDocumentsDirectory() / PublisherFolderName;
+    const fs::path publisher = GetUserDocumentsDirectory(SystemPlatform()) / PublisherFolderName;
     ASSERT_FALSE(fs::exists(publisher)) << "left over from an earlier run";
-    const auto locale = platform::CurrentPlatform().SystemDefaultLocaleName();
+    const auto locale = SystemPlatform().SystemDefaultLocaleName();
     ASSERT_TRUE(locale.has_value());
     const fs::path game = publisher / PathFromUtf8(GameFolderNamesForLocale(*locale).front());
 
     fs::create_directories(game / L"Mods");
-    EXPECT_EQ(FindDocumentsDirectory(), std::nullopt) << "Options.ini is still missing";
+    EXPECT_EQ(FindDocumentsDirectory(SystemPlatform()), std::nullopt) << "Options.ini is still missing";
     std::ofstream(game / L"Options.ini") << "[options]\n";
-    EXPECT_EQ(FindDocumentsDirectory(), game);
+    EXPECT_EQ(FindDocumentsDirectory(SystemPlatform()), game);
 
     fs::remove_all(publisher);
 }

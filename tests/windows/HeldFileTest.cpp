@@ -17,6 +17,7 @@
 #include "InstallTables.h"
 #include "PathText.h"
 #include "RecordingLogger.h"
+#include "SystemPlatform.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/InUseRetry.h"
@@ -59,14 +60,14 @@ struct DllOperation
 const DllOperation Operations[] = {
     {"InstallReplacesIt",
      [](const HeldDll& test, RecordingLogger& log) {
-         CopyFileTable(test.payload, test.bin, GameBinFiles, FileOpFlags::None, &log);
+         CopyFileTable(SystemPlatform(), test.payload, test.bin, GameBinFiles, FileOpFlags::None, &log);
      },
      {{"d3d11.dll", "MZ new KLEM"}}},
     {"InstallBacksItUp",
-     [](const HeldDll& test, RecordingLogger& log) { BackupFile(test.dll, FileOpFlags::None, &log); },
+     [](const HeldDll& test, RecordingLogger& log) { BackupFile(SystemPlatform(), test.dll, FileOpFlags::None, &log); },
      {{"d3d11.dll.backup", "MZ old KLEM"}}},
     {"UninstallRemovesIt",
-     [](const HeldDll& test, RecordingLogger& log) { RemovePath(test.dll, FileOpFlags::None, &log); },
+     [](const HeldDll& test, RecordingLogger& log) { RemovePath(SystemPlatform(), test.dll, FileOpFlags::None, &log); },
      {}},
 };
 

@@ -180,7 +180,8 @@ TEST_F(TaggedDocuments, TheModIsInstalledIntoThem)
                 GTEST_SKIP() << "this system sets no reparse point of tag " << std::hex << PresentedTag << ": "
                              << *tagged->Refused();
 
-        EXPECT_TRUE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log)) << log.lines.back();
+        EXPECT_TRUE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log))
+            << log.lines.back();
     }
 
     EXPECT_EQ(log.lines.back(), Info("Installation complete. Looks like everything worked ok."));
@@ -202,7 +203,7 @@ TEST_F(TaggedDocuments, ALinkAmongThemIsStillRefused)
         GTEST_SKIP() << "this system makes no link to a folder here";
     const auto before = Snapshot(home);
 
-    EXPECT_FALSE(InstallMod(game, docs, InstallFlags::ModifyConfiguration, &log));
+    EXPECT_FALSE(InstallMod(platform, {game, docs, payload, InstallFlags::ModifyConfiguration}, log));
 
     EXPECT_TRUE(Contains(log.lines, Error("Installer failed!: Unable to install: " + Quote(docs / "Mods") +
                                           " is a link")));

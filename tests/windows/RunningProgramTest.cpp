@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "RunningGame.h"
+#include "SystemPlatform.h"
 #include "TempDir.h"
 #include "WineSupport.h"
 
@@ -61,19 +62,19 @@ TEST(RunningProgramTest, TheGameRunsWhileACopyRenamedAsItsExecutableRunsFromItsF
         WriteFile(other / "Game" / "Bin" / "TS4_x64.exe", "MZ");
         WriteFile(other / "Game" / "Bin" / "TS4_DX9_x64.exe", "MZ");
         fs::create_directories(game / "Game" / "Bin");
-        ASSERT_FALSE(IsGameRunning(game));
+        ASSERT_FALSE(IsGameRunning(SystemPlatform(), game));
 
         StartedCopy copy(game / "Game" / "Bin" / name);
         ASSERT_TRUE(copy.Started()) << GetLastError();
-        EXPECT_TRUE(IsGameRunning(game));
+        EXPECT_TRUE(IsGameRunning(SystemPlatform(), game));
         // Spelled otherwise, the folder is the same one.
         std::wstring upper = game.wstring();
         CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-        EXPECT_TRUE(IsGameRunning(fs::path(upper) / "."));
-        EXPECT_FALSE(IsGameRunning(other));
+        EXPECT_TRUE(IsGameRunning(SystemPlatform(), fs::path(upper) / "."));
+        EXPECT_FALSE(IsGameRunning(SystemPlatform(), other));
 
         copy.End();
-        EXPECT_FALSE(IsGameRunning(game));
+        EXPECT_FALSE(IsGameRunning(SystemPlatform(), game));
     }
 }
 } // namespace

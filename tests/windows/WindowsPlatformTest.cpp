@@ -15,6 +15,7 @@
 #include "PathText.h"
 #include "PlatformChecks.h"
 #include "RecordingLogger.h"
+#include "SystemPlatform.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
@@ -182,7 +183,7 @@ TEST_F(LibraryLoading, MissingPathGivesModuleNotFound)
 TEST_F(LibraryLoading, TestLoadLibraryLogsBothOutcomes)
 {
     RecordingLogger loaded;
-    EXPECT_TRUE(TestLoadLibrary(&loaded, fake));
+    EXPECT_TRUE(TestLoadLibrary(SystemPlatform(), &loaded, fake));
     EXPECT_EQ(loaded.lines, (std::vector<RecordingLogger::Line>{
                                 Info("Testing loading library \"" + PathToUtf8(fake) + "\"..."),
                                 Info("Loading succeeded."),
@@ -190,7 +191,7 @@ TEST_F(LibraryLoading, TestLoadLibraryLogsBothOutcomes)
     EXPECT_EQ(GetModuleHandleW(fake.c_str()), nullptr) << "the library stays loaded";
 
     RecordingLogger failed;
-    EXPECT_FALSE(TestLoadLibrary(&failed, missing));
+    EXPECT_FALSE(TestLoadLibrary(SystemPlatform(), &failed, missing));
     EXPECT_EQ(failed.lines, (std::vector<RecordingLogger::Line>{
                                 Info("Testing loading library \"" + PathToUtf8(missing) + "\"..."),
                                 Error("Unable to load library \"" + PathToUtf8(missing) + "\". Error code: 126"),
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Results, CreateDeviceCall,
 
 TEST(Direct3D11Check, AnswersWithoutRaising)
 {
-    EXPECT_NO_THROW(IsDirect3D11Supported());
+    EXPECT_NO_THROW(IsDirect3D11Supported(SystemPlatform()));
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +387,7 @@ TEST_F(EntryQueries, AFileHeldOpenByAnotherProgramIsNotReplacedAndTheErrorSaysSo
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     try
     {
-        ReplaceWithCopy(temp / L"new.dll", file);
+        ReplaceWithCopy(SystemPlatform(), temp / L"new.dll", file);
         ADD_FAILURE() << "the held file was replaced";
     }
     catch (const InstallError& error)
@@ -418,16 +419,15 @@ TEST_F(EntryQueries, KindsAreToldWithoutFollowingLinks)
 // so the documents folder stays the process's own.
 TEST(Accounts, TheProcessAndTheDesktopAreOneUserUnderWine)
 {
-    const auto process = platform::CurrentPlatform().ProcessUser();
+    const auto process = SystemPlatform().ProcessUser();
     ASSERT_TRUE(process);
     EXPECT_EQ(process->sid.rfind("S-1-5-", 0), 0u) << process->sid;
     EXPECT_FALSE(process->name.empty());
-    const auto desktop = platform::CurrentPlatform().DesktopUser();
+    const auto desktop = SystemPlatform().DesktopUser();
     if (desktop)
     {
         EXPECT_EQ(desktop->sid, process->sid);
-        EXPECT_EQ(platform::CurrentPlatform().DesktopUserDocumentsFolder(),
-                  platform::CurrentPlatform().DocumentsFolder());
+        EXPECT_EQ(SystemPlatform().DesktopUserDocumentsFolder(), SystemPlatform().DocumentsFolder());
     }
 }
 
@@ -437,11 +437,11 @@ TEST(WritableFiles, TheReadOnlyAttributeMakesAFileUnwritable)
     const TempDir temp;
     const std::filesystem::path file = temp / "Options.ini";
     WriteFile(file, "forcedx9 = 1\n");
-    EXPECT_TRUE(platform::CurrentPlatform().IsWritableFile(file));
+    EXPECT_TRUE(SystemPlatform().IsWritableFile(file));
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_FALSE(platform::CurrentPlatform().IsWritableFile(file));
+    EXPECT_FALSE(SystemPlatform().IsWritableFile(file));
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_FALSE(platform::CurrentPlatform().IsWritableFile(temp / "missing.ini"));
+    EXPECT_FALSE(SystemPlatform().IsWritableFile(temp / "missing.ini"));
 }
 
 namespace
@@ -453,7 +453,7 @@ TEST(WineLoadOrder, IsReadSetAndRemovedWithTheKeysMadeForIt)
 {
     if (!RunningUnderWine())
         GTEST_SKIP() << "Windows itself has no load orders of Wine's";
-    const platform::Platform& system = platform::CurrentPlatform();
+    const platform::Platform& system = SystemPlatform();
     const std::string program = "klem_load_order_test.exe";
     const std::wstring appKey = L"Software\\Wine\\AppDefaults\\klem_load_order_test.exe";
     RegDeleteTreeW(HKEY_CURRENT_USER, appKey.c_str());

@@ -75,7 +75,8 @@ fs::path RegistryFileBeforeWrite(const fs::path& file)
     return PathFromUtf8(PathToUtf8(fs::canonical(file)) + ".klem-before");
 }
 
-void WriteRegistryFile(const fs::path& file, const std::string& text, const std::string& oldText)
+void WriteRegistryFile(const FileSystem& system, const fs::path& file, const std::string& text,
+                       const std::string& oldText)
 {
     const fs::path target = fs::canonical(file); // where Wine writes it
     struct stat status = {};
@@ -83,7 +84,7 @@ void WriteRegistryFile(const fs::path& file, const std::string& text, const std:
         Raise("write", target);
     if (status.st_nlink <= 1)
     {
-        ReplaceWithContent(target, text);
+        ReplaceWithContent(system, target, text);
         return;
     }
     const fs::path copy = RegistryFileBeforeWrite(file);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Platform.h"
+
 // Writing a Wine registry file (user.reg) as Wine writes it: where its path
 // leads. A prefix may share the file with another (a link that set-up tools or
 // the player made), and Wine keeps such a file shared.
@@ -17,8 +19,10 @@ namespace platform::posix
 // written beside it and flushed, then the file is rewritten and flushed, then
 // that copy is removed; a process stopped in between leaves the copy, from
 // which RecoverRegistryFile puts the old content back. Raises the filesystem
-// library's error, or InstallError as FileReplacement does.
-void WriteRegistryFile(const std::filesystem::path& file, const std::string& text, const std::string& oldText);
+// library's error, or InstallError as FileReplacement does. Replaces through
+// system's file operations.
+void WriteRegistryFile(const FileSystem& system, const std::filesystem::path& file, const std::string& text,
+                       const std::string& oldText);
 
 // Puts back the content of a registry file whose write in place was stopped
 // half-way, from the copy WriteRegistryFile left beside it; nothing when
