@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "LogText.h"
 
 // The InstallLogger of a run without a window. Each message is a line on the
@@ -15,7 +15,7 @@
 // the form the log panel saves (LogText.h); the file is flushed after every
 // message, so that it holds everything logged before anything that stops the
 // run.
-class ConsoleLogger : public InstallLogger
+class ConsoleLogger : public engine::InstallLogger
 {
 public:
     explicit ConsoleLogger(std::ostream& out);

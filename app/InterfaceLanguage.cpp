@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "EmbeddedCatalogues.h"
-#include "LocaleEnvironment.h"
+#include "base/LocaleEnvironment.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -104,7 +104,7 @@ std::string LanguageFromEnvironment(const std::function<const char*(const char*)
         const char* const text = variable(name);
         return std::string(text ? text : "");
     };
-    const std::string locale = MessagesLocaleFromEnvironment(variable);
+    const std::string locale = engine::MessagesLocaleFromEnvironment(variable);
     if (locale.empty() || IsCLocale(locale))
         return SourceLanguage;
 

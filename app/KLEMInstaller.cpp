@@ -81,10 +81,10 @@ bool KLEMInstaller::OnCmdLineParsed(wxCmdLineParser& parser)
     return false;
 }
 
-const platform::Platform& KLEMInstaller::StartPlatform()
+const engine::platform::Platform& KLEMInstaller::StartPlatform()
 {
     if (!m_nativePlatform)
-        m_nativePlatform = platform::CreateNativePlatform();
+        m_nativePlatform = engine::platform::CreateNativePlatform();
     return *m_nativePlatform;
 }
 

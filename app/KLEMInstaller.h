@@ -32,7 +32,7 @@ public:
 protected:
     // The platform the wizard's run starts from: the system's own, made the
     // first time it is asked for. A test's application answers with its own.
-    virtual const platform::Platform& StartPlatform();
+    virtual const engine::platform::Platform& StartPlatform();
 
     std::unique_ptr<InstallWizard> m_installWizard;
     std::unique_ptr<UninstallWizard> m_uninstallWizard;
@@ -41,7 +41,7 @@ private:
     // Runs the wizard that mode chooses, if any.
     void RunChosenWizard(WizardMode mode, unsigned int simulate);
 
-    std::unique_ptr<platform::Platform> m_nativePlatform;
+    std::unique_ptr<engine::platform::Platform> m_nativePlatform;
 };
 
 // False, after the usage text, when the command line holds an option of a run

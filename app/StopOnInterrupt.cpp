@@ -13,13 +13,13 @@ namespace
 // A signal handler or a console control handler is given no argument: the
 // run it stops is the one place the process keeps for it. A run without a
 // window runs one procedure, so one is enough.
-std::atomic<RunControl*> interruptedRun{nullptr};
+std::atomic<engine::RunControl*> interruptedRun{nullptr};
 std::atomic<bool> runFinished{false};
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
-    RunControl* const control = interruptedRun.load();
+    engine::RunControl* const control = interruptedRun.load();
     if (!control)
         return FALSE;
     control->RequestStop();
@@ -39,13 +39,13 @@ struct sigaction previousTerminate;
 void OnSignal(int)
 {
     // Lock-free atomics are safe in a signal handler.
-    if (RunControl* const control = interruptedRun.load())
+    if (engine::RunControl* const control = interruptedRun.load())
         control->RequestStop();
 }
 #endif
 } // namespace
 
-StopOnInterrupt::StopOnInterrupt(RunControl& control)
+StopOnInterrupt::StopOnInterrupt(engine::RunControl& control)
 {
     runFinished = false;
     interruptedRun = &control;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunControl.h"
+#include "base/RunControl.h"
 
 // While it lives, an interrupt asks control's run to stop at its next safe
 // point, where an installation puts back what it changed: Ctrl+C or SIGTERM
@@ -10,7 +10,7 @@
 class StopOnInterrupt
 {
 public:
-    explicit StopOnInterrupt(RunControl& control);
+    explicit StopOnInterrupt(engine::RunControl& control);
     ~StopOnInterrupt();
     StopOnInterrupt(const StopOnInterrupt&) = delete;
     StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;

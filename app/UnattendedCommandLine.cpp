@@ -4,7 +4,7 @@
 #include <set>
 
 #include "CommandLineOptions.h"
-#include "PathText.h"
+#include "base/PathText.h"
 
 namespace
 {
@@ -34,15 +34,15 @@ void Apply(UnattendedSettings& settings, const CommandLineOption& option, const 
     if (name == "simulate")
         settings.simulate = true;
     else if (name == "game-dir")
-        settings.gameDirectory = PathFromUtf8(value);
+        settings.gameDirectory = engine::PathFromUtf8(value);
     else if (name == "documents-dir")
-        settings.documentsDirectory = PathFromUtf8(value);
+        settings.documentsDirectory = engine::PathFromUtf8(value);
     else if (name == "keep-options")
         settings.keepOptions = true;
     else if (name == "yes")
         settings.yes = true;
     else if (name == "log")
-        settings.logFile = PathFromUtf8(value);
+        settings.logFile = engine::PathFromUtf8(value);
 }
 
 // text broken into lines that fit a terminal of HelpWidth columns after

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "ConsoleLogger.h"
-#include "PathText.h"
-#include "PayloadCheck.h"
-#include "PreRunSteps.h"
-#include "Procedures.h"
-#include "RunControl.h"
+#include "base/PathText.h"
+#include "game/PayloadCheck.h"
+#include "procedures/PreRunSteps.h"
+#include "procedures/Procedures.h"
+#include "base/RunControl.h"
 #include "StopOnInterrupt.h"
 #include "UnattendedCommandLine.h"
-#include "WinePrefixOfRun.h"
+#include "procedures/WinePrefixOfRun.h"
 #include "platform/Platform.h"
 
 namespace
@@ -36,9 +36,9 @@ struct DirectoryTexts
     const char* option; // that gives it
 };
 
-DirectoryTexts TextsOf(ModDirectory directory)
+DirectoryTexts TextsOf(engine::ModDirectory directory)
 {
-    if (directory == ModDirectory::Game)
+    if (directory == engine::ModDirectory::Game)
         return {"Sims 4 installation directory", "--game-dir"};
     return {"Sims 4 documents directory", "--documents-dir"};
 }
@@ -47,16 +47,16 @@ DirectoryTexts TextsOf(ModDirectory directory)
 // and a question that would let the run go on is answered by --yes. A check
 // that raises is logged as an error, as the wizard shows it, and the run goes
 // on.
-class UnattendedQuestions : public PreRunQuestions
+class UnattendedQuestions : public engine::PreRunQuestions
 {
 public:
-    UnattendedQuestions(bool yes, InstallLogger& log) : m_yes(yes), m_log(log) {}
+    UnattendedQuestions(bool yes, engine::InstallLogger& log) : m_yes(yes), m_log(log) {}
 
     void CheckFailed(const std::exception& failure) override { m_log.LogError(failure.what()); }
 
     void PayloadMissing(const fs::path& payloadDirectory) override
     {
-        m_log.Error("The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in ", Quote(payloadDirectory),
+        m_log.Error("The mod's files (d3d11.dll, KLEM, KLEM Mod) are not in ", engine::Quote(payloadDirectory),
                     ". Unpack the whole archive, then start the installer from the folder that holds them.");
     }
 
@@ -71,22 +71,22 @@ public:
         return true;
     }
 
-    void DirectoryNotFound(ModDirectory directory) override
+    void DirectoryNotFound(engine::ModDirectory directory) override
     {
         const DirectoryTexts texts = TextsOf(directory);
         m_log.Error("Unable to determine your ", texts.name, "; give it with ", texts.option, '.');
     }
 
-    bool UseDoubtfulDirectory(ModDirectory directory, const fs::path& path) override
+    bool UseDoubtfulDirectory(engine::ModDirectory directory, const fs::path& path) override
     {
         const DirectoryTexts texts = TextsOf(directory);
         if (!m_yes)
         {
-            m_log.Error(Quote(path), " does not appear to be a valid ", texts.name,
+            m_log.Error(engine::Quote(path), " does not appear to be a valid ", texts.name,
                         ". Stopping; run again with --yes to use it anyway.");
             return false;
         }
-        m_log.Warning(Quote(path), " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
+        m_log.Warning(engine::Quote(path), " does not appear to be a valid ", texts.name, "; using it anyway (--yes).");
         return true;
     }
 
@@ -106,7 +106,7 @@ public:
     {
         const std::string both = "The Sims 4 installation directory and documents directory are in two different "
                                  "Wine prefixes, " +
-                                 Quote(gamePrefix) + " and " + Quote(documentsPrefix);
+                                 engine::Quote(gamePrefix) + " and " + engine::Quote(documentsPrefix);
         if (!m_yes)
         {
             m_log.Error(both, ". Stopping; run again with --yes to use them anyway.");
@@ -118,7 +118,7 @@ public:
 
 private:
     const bool m_yes;
-    InstallLogger& m_log;
+    engine::InstallLogger& m_log;
 };
 
 enum class Choice
@@ -136,69 +136,69 @@ struct ChosenDirectory
 
 // The directory the run works on: the one given, checked as the wizard checks
 // a picked one, else the one detected.
-ChosenDirectory Choose(const platform::Platform& system, ModDirectory directory, const std::optional<fs::path>& given,
-                       UnattendedQuestions& questions, InstallLogger& log)
+ChosenDirectory Choose(const engine::platform::Platform& system, engine::ModDirectory directory, const std::optional<fs::path>& given,
+                       UnattendedQuestions& questions, engine::InstallLogger& log)
 {
     if (!given)
     {
-        const auto found = DetectDirectory(system, directory, questions);
+        const auto found = engine::DetectDirectory(system, directory, questions);
         return found ? ChosenDirectory{Choice::Taken, *found} : ChosenDirectory{};
     }
-    if (!Checked([&] { return system.Exists(*given); }, false, questions))
+    if (!engine::Checked([&] { return system.Exists(*given); }, false, questions))
     {
-        log.Error("The ", TextsOf(directory).name, ' ', Quote(*given), " does not exist.");
+        log.Error("The ", TextsOf(directory).name, ' ', engine::Quote(*given), " does not exist.");
         return {};
     }
-    if (!AcceptDirectory(system, directory, *given, questions))
+    if (!engine::AcceptDirectory(system, directory, *given, questions))
         return {Choice::Declined, *given};
     return {Choice::Taken, *given};
 }
 
 // The steps in the wizard's order, each question answered by settings.yes.
-int RunProcedure(const platform::Platform& native, const UnattendedSettings& settings, ConsoleLogger& log)
+int RunProcedure(const engine::platform::Platform& native, const UnattendedSettings& settings, ConsoleLogger& log)
 {
-    const Procedure procedure =
-        settings.mode == UnattendedSettings::Mode::Install ? Procedure::Install : Procedure::Uninstall;
+    const engine::Procedure procedure =
+        settings.mode == UnattendedSettings::Mode::Install ? engine::Procedure::Install : engine::Procedure::Uninstall;
     UnattendedQuestions questions(settings.yes, log);
     // Started from the wrong folder, nothing else is worth asking.
-    const fs::path payloadDirectory = PayloadDirectory();
-    if (!PayloadPresent(native, procedure, payloadDirectory, questions))
+    const fs::path payloadDirectory = engine::PayloadDirectory();
+    if (!engine::PayloadPresent(native, procedure, payloadDirectory, questions))
         return BadUsage;
     // Everything bound to a Wine prefix, the Direct3D 11 check first, asks
     // the one that holds the game.
-    WinePrefixOfRun prefix(native);
+    engine::WinePrefixOfRun prefix(native);
     prefix.FollowGame(settings.gameDirectory);
     for (const std::string& note : prefix.Notes())
         log.LogInfo(note);
-    const platform::Platform& system = prefix.RunPlatform();
-    if (!SystemReady(system, procedure, questions))
+    const engine::platform::Platform& system = prefix.RunPlatform();
+    if (!engine::SystemReady(system, procedure, questions))
         return ProcedureFailed;
 
     // Both directories are settled, so that one run reports every problem.
-    const ChosenDirectory game = Choose(system, ModDirectory::Game, settings.gameDirectory, questions, log);
+    const ChosenDirectory game = Choose(system, engine::ModDirectory::Game, settings.gameDirectory, questions, log);
     const ChosenDirectory documents =
-        Choose(system, ModDirectory::Documents, settings.documentsDirectory, questions, log);
+        Choose(system, engine::ModDirectory::Documents, settings.documentsDirectory, questions, log);
     if (game.choice == Choice::NotFound || documents.choice == Choice::NotFound)
         return BadUsage;
     if (game.choice == Choice::Declined || documents.choice == Choice::Declined)
         return ProcedureFailed;
-    if (!OneWinePrefix(system, game.path, documents.path, questions))
+    if (!engine::OneWinePrefix(system, game.path, documents.path, questions))
         return ProcedureFailed;
 
-    if (!NothingRunning(system, game.path, questions))
+    if (!engine::NothingRunning(system, game.path, questions))
         return ProcedureFailed;
 
-    RunRequest request{game.path, documents.path, payloadDirectory,
-                       settings.simulate ? InstallFlags::Simulate : InstallFlags::None};
-    if (procedure == Procedure::Install && !settings.keepOptions)
-        request.flags = request.flags | InstallFlags::ModifyConfiguration;
+    engine::RunRequest request{game.path, documents.path, payloadDirectory,
+                       settings.simulate ? engine::InstallFlags::Simulate : engine::InstallFlags::None};
+    if (procedure == engine::Procedure::Install && !settings.keepOptions)
+        request.flags = request.flags | engine::InstallFlags::ModifyConfiguration;
     bool completed = false;
-    RunControl control;
+    engine::RunControl control;
     StopOnInterrupt interrupts(control);
-    if (procedure == Procedure::Install)
-        completed = InstallMod(system, request, log, control);
+    if (procedure == engine::Procedure::Install)
+        completed = engine::InstallMod(system, request, log, control);
     else
-        completed = UninstallMod(system, request, log, control);
+        completed = engine::UninstallMod(system, request, log, control);
     interrupts.Finished();
     // An error the procedure went on past (an options file it could not
     // edit) leaves the job undone as surely as one that stopped it.
@@ -206,7 +206,7 @@ int RunProcedure(const platform::Platform& native, const UnattendedSettings& set
 }
 } // namespace
 
-int RunUnattended(const platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
+int RunUnattended(const engine::platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
                   std::ostream& errors)
 {
     const UnattendedCommand command = ParseUnattendedCommandLine(arguments);
@@ -225,7 +225,7 @@ int RunUnattended(const platform::Platform& native, const std::vector<std::strin
     ConsoleLogger log(out);
     if (command.settings.logFile && !log.OpenLogFile(*command.settings.logFile))
     {
-        errors << "error: The log file " << Quote(*command.settings.logFile) << " cannot be written."
+        errors << "error: The log file " << engine::Quote(*command.settings.logFile) << " cannot be written."
                << std::endl;
         return BadUsage;
     }

@@ -21,5 +21,5 @@ enum UnattendedExitStatus : int
 // errors. native is the platform the run starts from (the system's own, or a
 // test's), from which the platform of the run's Wine prefix is made. Returns
 // the exit status.
-int RunUnattended(const platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
+int RunUnattended(const engine::platform::Platform& native, const std::vector<std::string>& arguments, std::ostream& out,
                   std::ostream& errors);

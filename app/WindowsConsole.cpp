@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "Utf16Text.h"
+#include "base/Utf16Text.h"
 
 namespace
 {
@@ -35,7 +35,7 @@ std::vector<std::string> WideCommandLineArguments()
     const std::unique_ptr<wchar_t*, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::string> converted;
     for (int i = 1; arguments && i < count; ++i)
-        converted.push_back(Utf16ToUtf8(WideToUtf16(arguments.get()[i])));
+        converted.push_back(engine::Utf16ToUtf8(engine::WideToUtf16(arguments.get()[i])));
     return converted;
 }
 

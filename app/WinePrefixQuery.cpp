@@ -14,21 +14,21 @@
 #include <exception>
 #include <iostream>
 
-#include "GameLocations.h"
-#include "PathText.h"
-#include "WinePrefixOfRun.h"
+#include "game/GameLocations.h"
+#include "base/PathText.h"
+#include "procedures/WinePrefixOfRun.h"
 
 int main()
 {
-    const auto native = platform::CreateNativePlatform();
-    WinePrefixOfRun prefix(*native);
+    const auto native = engine::platform::CreateNativePlatform();
+    engine::WinePrefixOfRun prefix(*native);
     prefix.FollowGame(std::nullopt);
-    std::cout << PathToUtf8(prefix.Folder().value_or(std::filesystem::path())) << '\n';
+    std::cout << engine::PathToUtf8(prefix.Folder().value_or(std::filesystem::path())) << '\n';
     for (const std::string& note : prefix.Notes())
         std::cerr << "klem_wine_prefix: " << note << '\n';
     try
     {
-        return FindGameDirectory(prefix.RunPlatform()) ? 0 : 1;
+        return engine::FindGameDirectory(prefix.RunPlatform()) ? 0 : 1;
     }
     catch (const std::exception& failure)
     {

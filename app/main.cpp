@@ -36,7 +36,7 @@ extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, wx
     if (IsUnattendedRun(arguments))
     {
         const ParentConsole console;
-        return RunUnattended(*platform::CreateNativePlatform(), arguments, std::cout, std::cerr);
+        return RunUnattended(*engine::platform::CreateNativePlatform(), arguments, std::cout, std::cerr);
     }
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(instance, previousInstance, commandLine, showCommand);
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         // A reader of the output that goes away must not end the run halfway
         // through the changes: writing then fails, and the run goes on.
         std::signal(SIGPIPE, SIG_IGN);
-        return RunUnattended(*platform::CreateNativePlatform(), arguments, std::cout, std::cerr);
+        return RunUnattended(*engine::platform::CreateNativePlatform(), arguments, std::cout, std::cerr);
     }
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);

@@ -21,6 +21,8 @@
 #include "TempDir.h"
 #include "platform/Platform.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -13,10 +13,12 @@
 #include <string>
 
 #include "GeneratedPayload.h"
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,8 @@
 
 #include "ToolkitSession.h"
 
+using namespace engine;
+
 namespace
 {
 using Clock = std::chrono::steady_clock;

@@ -36,10 +36,12 @@
 #include <string>
 #include <vector>
 
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,8 @@
 #include "LogWidget.h"
 #include "ToolkitSession.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -1,5 +1,5 @@
 #include "LogText.h"
-#include "Utf16Text.h"
+#include "base/Utf16Text.h"
 
 #include <optional>
 
@@ -15,7 +15,7 @@ constexpr char NoBreakSpace[] = "\xC2\xA0";
 bool IsValidUtf8(const std::string& text)
 {
     for (std::size_t position = 0; position < text.size();)
-        if (!DecodeUtf8Character(text, position))
+        if (!engine::DecodeUtf8Character(text, position))
             return false;
     return true;
 }
@@ -32,7 +32,7 @@ std::string ReadAsThePanelDoes(const std::string& message)
     for (std::size_t position = 0; position < message.size();)
     {
         const std::size_t start = position;
-        const auto c = DecodeUtf8Character(message, position);
+        const auto c = engine::DecodeUtf8Character(message, position);
         if (c && (*c < InvalidByteBase || *c >= InvalidByteEnd))
         {
             text.append(message, start, position - start);
@@ -41,7 +41,7 @@ std::string ReadAsThePanelDoes(const std::string& message)
         if (!c)
             position = start + 1;
         for (std::size_t i = start; i < position; ++i)
-            AppendUtf8(text, InvalidByteBase + static_cast<unsigned char>(message[i]));
+            engine::AppendUtf8(text, InvalidByteBase + static_cast<unsigned char>(message[i]));
     }
     return text;
 }

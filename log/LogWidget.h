@@ -6,7 +6,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "LogText.h"
 #include "UI_LogWidget.h"
 
@@ -20,7 +20,7 @@
 // quadratic, and a long batch at once keeps the window from answering. Copy and save take
 // the plain text of the log (LogText.h), the text the window renders, kept
 // beside the document as the messages come.
-class LogWidget : public UI_LogWidget, public InstallLogger
+class LogWidget : public UI_LogWidget, public engine::InstallLogger
 {
 public:
     LogWidget(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,

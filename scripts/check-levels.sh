@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Checks the level rule of docs/ARCHITECTURE.md: each file of the program
-# includes only files of its own level or the levels below it, and nothing is
-# defined for a lower level above it. The engine's levels are read from the
-# page's numbered list (each file named there in backquotes, "platform/" for
-# the seam's folder); above the engine lie log/, then wizard/, then app/.
-# Every file of engine/ must be named there.
+# Checks the program's levels. A level is a folder; a file may include files
+# of its own level and of the levels below it, never above. Besides:
+# - only the platform seam includes its systems' own halves (posix/, windows/);
+# - only the seam asks std::filesystem about the disk or changes it, so that
+#   every such question goes where the rules for links and open folders hold.
 #
 #   check-levels.sh [project folder]
 #
@@ -13,21 +12,11 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-declare -A level
-# The engine's numbered list, from "1. **" to the line after it that starts
-# no item and continues none.
-while IFS=$'\t' read -r number name; do
-  [ -n "${level[$name]:-}" ] || level[$name]=$number
-done < <(awk '
-  /^[0-9]+\. \*\*/ { item = $1 + 0; inlist = 1 }
-  inlist && /^$/ { inlist = 0 }
-  inlist {
-    line = $0
-    while (match(line, /`[^`]+`/)) {
-      print item "\t" substr(line, RSTART + 1, RLENGTH - 2)
-      line = substr(line, RSTART + RLENGTH)
-    }
-  }' docs/ARCHITECTURE.md)
+# The levels, lowest first.
+levels=(engine/base engine/platform engine/launchers engine/files engine/game engine/procedures log wizard app)
+seam=engine/platform
+# Where an include is looked for, as the build's include folders are.
+include_roots=(engine log wizard app)
 
 breaches=0
 breach() {
@@ -35,27 +24,18 @@ breach() {
   breaches=$((breaches + 1))
 }
 
-# The level of a file of the program; empty for one the page does not place.
+# The place of a file in the list of levels; empty when it lies in none.
 level_of() {
-  local file=$1 stem name
-  case $file in
-    app/*) echo 9 ;;
-    wizard/*) echo 8 ;;
-    log/*) echo 7 ;;
-    engine/platform/*) echo "${level[platform/]:-}" ;;
-    engine/*)
-      stem=${file#engine/}
-      stem=${stem%.in}
-      stem=${stem%.*}
-      name=$(basename "${file%.in}")
-      echo "${level[$stem]:-${level[$stem.h]:-${level[$name]:-}}}" ;;
-  esac
+  local i
+  for i in "${!levels[@]}"; do
+    case $1 in "${levels[$i]}"/*) echo "$i"; return ;; esac
+  done
 }
 
-# Where an include of file resolves, as the build's include folders do.
+# The file an include names: beside the includer first, then in each root.
 resolve() {
-  local file=$1 included=$2 folder
-  for folder in "$(dirname "$file")" engine log wizard app; do
+  local file=$1 included=$2 folder candidate
+  for folder in "$(dirname "$file")" "${include_roots[@]}"; do
     for candidate in "$folder/$included" "$folder/$included.in"; do
       if [ -f "$candidate" ]; then
         echo "${candidate%.in}"
@@ -65,20 +45,16 @@ resolve() {
   done
 }
 
+# What std::filesystem does on the disk, as opposed to path arithmetic.
+disk_calls='exists|status|symlink_status|is_directory|is_regular_file|is_symlink|is_empty|is_other|file_size|last_write_time|equivalent|canonical|weakly_canonical|read_symlink|space|current_path|temp_directory_path|hard_link_count|remove|remove_all|rename|copy|copy_file|copy_symlink|create_directory|create_directories|create_symlink|create_directory_symlink|create_hard_link|permissions|resize_file'
+disk_types='directory_iterator|recursive_directory_iterator'
+disk_use="\b(fs|filesystem)::(($disk_calls)[[:space:]]*\(|($disk_types)\b)"
+
 mapfile -t files < <(find app wizard log engine -name '*.h' -o -name '*.cpp' -o -name '*.h.in' | sort)
 for file in "${files[@]}"; do
-  # The seam's names are defined in its own folder only.
-  case $file in
-    engine/platform/*) ;;
-    *)
-      if grep -nE '^[[:space:]]*namespace[[:space:]]+platform\b|^[^/#[:space:]][^(]*[[:space:]*&]platform::[A-Za-z_:]+\(' "$file" \
-          | grep -vE '^[0-9]+:[[:space:]]*(return|using|const|static|auto|if|for|while)\b' >/dev/null; then
-        breach "$file defines names of the platform seam, which is below it"
-      fi ;;
-  esac
-  own=$(level_of "${file%.in}")
+  own=$(level_of "$file")
   if [ -z "$own" ]; then
-    breach "$file: on no level of docs/ARCHITECTURE.md"
+    breach "$file lies in no level's folder"
     continue
   fi
   while IFS= read -r included; do
@@ -86,13 +62,26 @@ for file in "${files[@]}"; do
     [ -n "$target" ] || continue # a system or library header
     theirs=$(level_of "$target")
     if [ -n "$theirs" ] && [ "$theirs" -gt "$own" ]; then
-      breach "$file (level $own) includes $target (level $theirs)"
+      breach "$file (${levels[$own]}) includes $target (${levels[$theirs]}), a level above it"
     fi
+    case $file:$target in
+      "$seam"/*) ;;
+      *:"$seam"/posix/* | *:"$seam"/windows/*)
+        breach "$file includes $target, which only the platform seam may include" ;;
+    esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  case $file in
+    "$seam"/*) ;;
+    *)
+      # Comments and string literals are not calls.
+      while IFS=: read -r number _; do
+        breach "$file:$number asks std::filesystem about the disk outside the platform seam"
+      done < <(sed -e 's#//.*##' -e 's/"\([^"\\]\|\\.\)*"/""/g' "$file" | grep -nE "$disk_use" || true) ;;
+  esac
 done
 
 if [ "$breaches" -gt 0 ]; then
-  echo "$breaches breaches of the level rule"
+  echo "$breaches breaches of the level rules"
   exit 1
 fi
-echo "level rule kept by ${#files[@]} files"
+echo "level rules kept by ${#files[@]} files"

@@ -3,7 +3,7 @@
 #include <utility>
 
 // The procedure's logger on its own thread.
-class BackgroundRun::QueuedLog : public InstallLogger
+class BackgroundRun::QueuedLog : public engine::InstallLogger
 {
 public:
     explicit QueuedLog(BackgroundRun& run) : m_run(run) {}
@@ -24,7 +24,7 @@ namespace
 constexpr int TickMilliseconds = 150;
 } // namespace
 
-BackgroundRun::BackgroundRun(wxEvtHandler& gui, InstallLogger& log) : m_gui(gui), m_log(log)
+BackgroundRun::BackgroundRun(wxEvtHandler& gui, engine::InstallLogger& log) : m_gui(gui), m_log(log)
 {
     m_ticks.Bind(wxEVT_TIMER, &BackgroundRun::OnTick, this);
 }
@@ -43,7 +43,7 @@ void BackgroundRun::Start(Procedure procedure, Progressed progressed, Ended ende
     m_progressed = std::move(progressed);
     m_ended = std::move(ended);
     m_firstLine = true;
-    m_control = std::make_unique<RunControl>();
+    m_control = std::make_unique<engine::RunControl>();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_outcome = {};

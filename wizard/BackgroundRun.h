@@ -11,9 +11,9 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "LogText.h"
-#include "RunControl.h"
+#include "base/RunControl.h"
 
 // A procedure run on a thread of its own, so that the window repaints and
 // answers while the engine works (a window that does not answer for a few
@@ -34,13 +34,13 @@ public:
         bool loggedError = false; // an error line was logged
         bool stopped = false;     // it stopped at a safe point, as asked
     };
-    using Procedure = std::function<bool(InstallLogger& log, RunControl& control)>;
+    using Procedure = std::function<bool(engine::InstallLogger& log, engine::RunControl& control)>;
     using Ended = std::function<void(const Outcome& outcome)>;
     // Told on the GUI thread, each tick, how far the run has come (0 to 1).
     using Progressed = std::function<void(double doneFraction)>;
 
     // gui: whose queue runs on the GUI thread; log: where the lines go, there.
-    BackgroundRun(wxEvtHandler& gui, InstallLogger& log);
+    BackgroundRun(wxEvtHandler& gui, engine::InstallLogger& log);
     // Asks a run under way to stop and waits for it.
     ~BackgroundRun();
     BackgroundRun(const BackgroundRun&) = delete;
@@ -67,8 +67,8 @@ private:
     void Finish();
 
     wxEvtHandler& m_gui;
-    InstallLogger& m_log;
-    std::unique_ptr<RunControl> m_control = std::make_unique<RunControl>(); // each run's own
+    engine::InstallLogger& m_log;
+    std::unique_ptr<engine::RunControl> m_control = std::make_unique<engine::RunControl>(); // each run's own
     Progressed m_progressed;
     Ended m_ended;
     wxTimer m_ticks;

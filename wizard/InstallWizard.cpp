@@ -5,7 +5,7 @@
 #include "Accessibility.h"
 #include "InstallerVersion.h"
 #include "LogWidget.h"
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 
 namespace
 {
@@ -49,8 +49,8 @@ const RunMessages Run{
 };
 } // namespace
 
-InstallWizard::InstallWizard(const platform::Platform& start, unsigned int simulate)
-    : ModWizard(start, Procedure::Install, simulate, Directories, Run, wxGetTranslation("KLEM Install Wizard"),
+InstallWizard::InstallWizard(const engine::platform::Platform& start, unsigned int simulate)
+    : ModWizard(start, engine::Procedure::Install, simulate, Directories, Run, wxGetTranslation("KLEM Install Wizard"),
                 wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT)
 {
     m_welcomeTitle->SetLabel(wxString::Format(wxGetTranslation("Welcome to the KLEM Installation Wizard v%d.%d"),
@@ -72,11 +72,11 @@ void InstallWizard::OnPageShown(wxWizardEvent& event)
 // Showing the log page again (Back, then Next) installs again into the same log.
 void InstallWizard::RunInstall()
 {
-    InstallFlags flags = SimulateFlag();
+    engine::InstallFlags flags = SimulateFlag();
     if (m_modifyConfigCheck->IsChecked())
-        flags = flags | InstallFlags::ModifyConfiguration;
+        flags = flags | engine::InstallFlags::ModifyConfiguration;
     LogWinePrefixNotes(m_logWidget);
-    RunInLogPage([system = &RunPlatform(), request = Request(flags)](InstallLogger& log, RunControl& control) {
-        return InstallMod(*system, request, log, control);
+    RunInLogPage([system = &RunPlatform(), request = Request(flags)](engine::InstallLogger& log, engine::RunControl& control) {
+        return engine::InstallMod(*system, request, log, control);
     });
 }

@@ -10,7 +10,7 @@ class InstallWizard : public ModWizard<UI_InstallWizard>
 {
 public:
     // start: the platform the run begins with (see ModWizard).
-    InstallWizard(const platform::Platform& start, unsigned int simulate);
+    InstallWizard(const engine::platform::Platform& start, unsigned int simulate);
 
 protected:
     void OnPageShown(wxWizardEvent& event) override;

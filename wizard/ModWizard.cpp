@@ -8,10 +8,10 @@
 
 #include "PageLayout.h"
 #include "Accessibility.h"
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "LogWidget.h"
-#include "PathText.h"
-#include "PayloadCheck.h"
+#include "base/PathText.h"
+#include "game/PayloadCheck.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
 
@@ -26,17 +26,17 @@ const int TextBorder = 5;
 // Directory fields hold a path exactly as it was chosen or detected.
 fs::path PathFromField(const wxTextCtrl* field)
 {
-    return PathFromUtf8(field->GetValue().utf8_string());
+    return engine::PathFromUtf8(field->GetValue().utf8_string());
 }
 
 void SetField(wxTextCtrl* field, const fs::path& path)
 {
-    field->SetValue(wxString::FromUTF8(PathToUtf8(path)));
+    field->SetValue(wxString::FromUTF8(engine::PathToUtf8(path)));
 }
 } // namespace
 
 template <typename Layout>
-ModWizard<Layout>::ModWizard(const platform::Platform& start, Procedure procedure, unsigned int simulate,
+ModWizard<Layout>::ModWizard(const engine::platform::Platform& start, engine::Procedure procedure, unsigned int simulate,
                              const DirectoryMessages& messages, const RunMessages& runMessages, const wxString& title,
                              long style)
     : Layout(nullptr, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, style), m_procedure(procedure),
@@ -156,9 +156,9 @@ template <typename Layout> fs::path ModWizard<Layout>::DocumentsDirectory() cons
     return PathFromField(this->m_documentsDirText);
 }
 
-template <typename Layout> RunRequest ModWizard<Layout>::Request(InstallFlags flags) const
+template <typename Layout> engine::RunRequest ModWizard<Layout>::Request(engine::InstallFlags flags) const
 {
-    return {GameDirectory(), DocumentsDirectory(), PayloadDirectory(), flags};
+    return {GameDirectory(), DocumentsDirectory(), engine::PayloadDirectory(), flags};
 }
 
 template <typename Layout> void ModWizard<Layout>::OnPageShown(wxWizardEvent& event)
@@ -176,9 +176,9 @@ template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
     m_winePrefix.FollowGame(std::nullopt);
     if (!CheckSystem())
         return;
-    if (const auto game = DetectDirectory(RunPlatform(), ModDirectory::Game, m_questions))
+    if (const auto game = engine::DetectDirectory(RunPlatform(), engine::ModDirectory::Game, m_questions))
         SetField(this->m_installDirText, *game);
-    if (const auto documents = DetectDirectory(RunPlatform(), ModDirectory::Documents, m_questions))
+    if (const auto documents = engine::DetectDirectory(RunPlatform(), engine::ModDirectory::Documents, m_questions))
     {
         SetField(this->m_documentsDirText, *documents);
         m_documentsPicked = false;
@@ -189,8 +189,8 @@ template <typename Layout> void ModWizard<Layout>::PrepareDirectoriesPage()
 // user will not go on without Direct3D 11: the wizard has then ended its run.
 template <typename Layout> bool ModWizard<Layout>::CheckSystem()
 {
-    if (PayloadPresent(RunPlatform(), m_procedure, PayloadDirectory(), m_questions) &&
-        SystemReady(RunPlatform(), m_procedure, m_questions))
+    if (engine::PayloadPresent(RunPlatform(), m_procedure, engine::PayloadDirectory(), m_questions) &&
+        engine::SystemReady(RunPlatform(), m_procedure, m_questions))
         return true;
     m_stoppedTheProgram = true;
     // As the wizard's own Cancel ends it, run modally or not.
@@ -204,32 +204,32 @@ template <typename Layout> bool ModWizard<Layout>::CheckSystem()
 // detection finds none.
 template <typename Layout> void ModWizard<Layout>::DetectDocumentsDirectory()
 {
-    const auto documents = DetectDirectory(RunPlatform(), ModDirectory::Documents, m_questions);
+    const auto documents = engine::DetectDirectory(RunPlatform(), engine::ModDirectory::Documents, m_questions);
     SetField(this->m_documentsDirText, documents.value_or(fs::path()));
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseInstallDir(wxCommandEvent&)
 {
-    ChooseDirectory(ModDirectory::Game);
+    ChooseDirectory(engine::ModDirectory::Game);
 }
 
 template <typename Layout> void ModWizard<Layout>::OnChooseDocumentsDir(wxCommandEvent&)
 {
-    ChooseDirectory(ModDirectory::Documents);
+    ChooseDirectory(engine::ModDirectory::Documents);
 }
 
 // A pick that does not look right is taken only when the user says so.
-template <typename Layout> void ModWizard<Layout>::ChooseDirectory(ModDirectory directory)
+template <typename Layout> void ModWizard<Layout>::ChooseDirectory(engine::ModDirectory directory)
 {
-    const bool game = directory == ModDirectory::Game;
+    const bool game = directory == engine::ModDirectory::Game;
     const char* const title =
         game ? wxTRANSLATE("Choose Sims 4 installation directory.") : wxTRANSLATE("Choose Sims 4 documents directory.");
     wxDirDialog dialog(this, wxGetTranslation(title), wxEmptyString, wxDD_DEFAULT_STYLE, wxDefaultPosition,
                        wxDefaultSize);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    const auto chosen = PathFromUtf8(dialog.GetPath().utf8_string());
-    if (!AcceptDirectory(RunPlatform(), directory, chosen, m_questions))
+    const auto chosen = engine::PathFromUtf8(dialog.GetPath().utf8_string());
+    if (!engine::AcceptDirectory(RunPlatform(), directory, chosen, m_questions))
         return;
     SetField(game ? this->m_installDirText : this->m_documentsDirText, chosen);
     if (!game)
@@ -258,11 +258,11 @@ template <typename Layout> bool ModWizard<Layout>::ConfirmDirectories()
         return false;
     }
     m_winePrefix.FollowGame(GameDirectory());
-    return OneWinePrefix(RunPlatform(), GameDirectory(), DocumentsDirectory(), m_questions) &&
-           wizard::Ask(this, m_messages.confirmRun) && NothingRunning(RunPlatform(), GameDirectory(), m_questions);
+    return engine::OneWinePrefix(RunPlatform(), GameDirectory(), DocumentsDirectory(), m_questions) &&
+           wizard::Ask(this, m_messages.confirmRun) && engine::NothingRunning(RunPlatform(), GameDirectory(), m_questions);
 }
 
-template <typename Layout> void ModWizard<Layout>::LogWinePrefixNotes(InstallLogger* log) const
+template <typename Layout> void ModWizard<Layout>::LogWinePrefixNotes(engine::InstallLogger* log) const
 {
     for (const std::string& note : m_winePrefix.Notes())
         log->LogInfo(note);

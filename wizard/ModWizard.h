@@ -5,9 +5,9 @@
 #include <wx/wizard.h>
 
 #include "BackgroundRun.h"
-#include "PreRunSteps.h"
-#include "Procedures.h"
-#include "WinePrefixOfRun.h"
+#include "procedures/PreRunSteps.h"
+#include "procedures/Procedures.h"
+#include "procedures/WinePrefixOfRun.h"
 #include "WizardQuestions.h"
 
 // What a wizard says about its procedure's run: the question that Cancel asks
@@ -44,7 +44,7 @@ protected:
     // start: the platform the run begins with (the system's own, or a
     // test's), which outlives the wizard; the run's Wine prefix is settled
     // from it. simulate: as Simulate() tells it.
-    ModWizard(const platform::Platform& start, Procedure procedure, unsigned int simulate,
+    ModWizard(const engine::platform::Platform& start, engine::Procedure procedure, unsigned int simulate,
               const DirectoryMessages& messages, const RunMessages& runMessages, const wxString& title, long style);
 
     void OnPageChanging(wxWizardEvent& event) override;
@@ -55,16 +55,16 @@ protected:
     // The directories as the fields hold them, and the simulate bit of the flags.
     std::filesystem::path GameDirectory() const;
     std::filesystem::path DocumentsDirectory() const;
-    InstallFlags SimulateFlag() const { return m_simulate ? InstallFlags::Simulate : InstallFlags::None; }
+    engine::InstallFlags SimulateFlag() const { return m_simulate ? engine::InstallFlags::Simulate : engine::InstallFlags::None; }
     // The procedure's request: the directories as the fields hold them, the
     // payload where the installer was started, and flags.
-    RunRequest Request(InstallFlags flags) const;
+    engine::RunRequest Request(engine::InstallFlags flags) const;
     // The platform of the run's Wine prefix, which the procedure is handed:
     // it stays while the procedure runs, as no directory is picked meanwhile.
-    const platform::Platform& RunPlatform() const { return m_winePrefix.RunPlatform(); }
+    const engine::platform::Platform& RunPlatform() const { return m_winePrefix.RunPlatform(); }
 
     // Tells log what the run's Wine prefix was chosen over; a procedure's log starts with it.
-    void LogWinePrefixNotes(InstallLogger* log) const;
+    void LogWinePrefixNotes(engine::InstallLogger* log) const;
 
     // Runs procedure into the log page on a thread of its own.
     void RunInLogPage(BackgroundRun::Procedure procedure);
@@ -75,7 +75,7 @@ private:
     void FitPageArea();
     void PrepareDirectoriesPage();
     bool ConfirmDirectories();
-    void ChooseDirectory(ModDirectory directory);
+    void ChooseDirectory(engine::ModDirectory directory);
     bool CheckSystem();
     void DetectDocumentsDirectory();
     void OnCancel(wxWizardEvent& event);
@@ -83,12 +83,12 @@ private:
     void ShowProgress(double doneFraction);
     void ShowOutcome(const BackgroundRun::Outcome& outcome);
 
-    const Procedure m_procedure;
+    const engine::Procedure m_procedure;
     const bool m_simulate;
     const DirectoryMessages m_messages;
     const RunMessages m_runMessages;
     WizardQuestions m_questions;
-    WinePrefixOfRun m_winePrefix;
+    engine::WinePrefixOfRun m_winePrefix;
     bool m_documentsPicked = false; // the documents field holds the user's pick, not detection's
     bool m_stoppedTheProgram = false;
     BackgroundRun m_run; // last: its thread ends before anything it uses goes

@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "LogWidget.h"
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 
 namespace
 {
@@ -44,8 +44,8 @@ const RunMessages Run{
 };
 } // namespace
 
-UninstallWizard::UninstallWizard(const platform::Platform& start, unsigned int simulate)
-    : ModWizard(start, Procedure::Uninstall, simulate, Directories, Run, wxGetTranslation("Uninstall Wizard"),
+UninstallWizard::UninstallWizard(const engine::platform::Platform& start, unsigned int simulate)
+    : ModWizard(start, engine::Procedure::Uninstall, simulate, Directories, Run, wxGetTranslation("Uninstall Wizard"),
                 wxDEFAULT_DIALOG_STYLE)
 {
 }
@@ -62,7 +62,7 @@ void UninstallWizard::OnPageShown(wxWizardEvent& event)
 void UninstallWizard::RunUninstall()
 {
     LogWinePrefixNotes(m_logWidget);
-    RunInLogPage([system = &RunPlatform(), request = Request(SimulateFlag())](InstallLogger& log, RunControl& control) {
-        return UninstallMod(*system, request, log, control);
+    RunInLogPage([system = &RunPlatform(), request = Request(SimulateFlag())](engine::InstallLogger& log, engine::RunControl& control) {
+        return engine::UninstallMod(*system, request, log, control);
     });
 }

@@ -8,7 +8,7 @@ class UninstallWizard : public ModWizard<UI_UninstallWizard>
 {
 public:
     // start: the platform the run begins with (see ModWizard).
-    UninstallWizard(const platform::Platform& start, unsigned int simulate);
+    UninstallWizard(const engine::platform::Platform& start, unsigned int simulate);
 
 protected:
     void OnPageShown(wxWizardEvent& event) override;

@@ -2,7 +2,7 @@
 
 #include <wx/intl.h>
 
-#include "PathText.h"
+#include "base/PathText.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ const wizard::Message TwoWinePrefixes{
 
 void WizardQuestions::PayloadMissing(const std::filesystem::path& payloadDirectory)
 {
-    wizard::Notify(::PayloadMissing, wxOK | wxICON_ERROR, wxString::FromUTF8(PathToUtf8(payloadDirectory)));
+    wizard::Notify(::PayloadMissing, wxOK | wxICON_ERROR, wxString::FromUTF8(engine::PathToUtf8(payloadDirectory)));
 }
 
 void WizardQuestions::CheckFailed(const std::exception& failure)
@@ -48,17 +48,17 @@ bool WizardQuestions::InstallWithoutDirect3D11()
 }
 
 // The game's notice carries the information icon, the documents' the plain OK box.
-void WizardQuestions::DirectoryNotFound(ModDirectory directory)
+void WizardQuestions::DirectoryNotFound(engine::ModDirectory directory)
 {
-    if (directory == ModDirectory::Game)
+    if (directory == engine::ModDirectory::Game)
         wizard::Notify(m_messages.gameNotFound, wxICON_INFORMATION);
     else
         wizard::Notify(m_messages.documentsNotFound, wxOK | wxCENTRE);
 }
 
-bool WizardQuestions::UseDoubtfulDirectory(ModDirectory directory, const std::filesystem::path&)
+bool WizardQuestions::UseDoubtfulDirectory(engine::ModDirectory directory, const std::filesystem::path&)
 {
-    return wizard::Ask(m_parent, directory == ModDirectory::Game ? m_messages.gameInvalid
+    return wizard::Ask(m_parent, directory == engine::ModDirectory::Game ? m_messages.gameInvalid
                                                                   : m_messages.documentsInvalid);
 }
 
@@ -75,6 +75,6 @@ bool WizardQuestions::RetryWhileWineRuns()
 bool WizardQuestions::UseTwoWinePrefixes(const std::filesystem::path& gamePrefix,
                                          const std::filesystem::path& documentsPrefix)
 {
-    return wizard::Ask(m_parent, TwoWinePrefixes, wxString::FromUTF8(PathToUtf8(gamePrefix)),
-                       wxString::FromUTF8(PathToUtf8(documentsPrefix)));
+    return wizard::Ask(m_parent, TwoWinePrefixes, wxString::FromUTF8(engine::PathToUtf8(gamePrefix)),
+                       wxString::FromUTF8(engine::PathToUtf8(documentsPrefix)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreRunSteps.h"
+#include "procedures/PreRunSteps.h"
 #include "WizardMessages.h"
 
 // What a wizard says about the directories it works on.
@@ -16,7 +16,7 @@ struct DirectoryMessages
 
 // The steps' questions as a wizard asks them: in message windows over
 // parent, in the wizard's own words.
-class WizardQuestions : public PreRunQuestions
+class WizardQuestions : public engine::PreRunQuestions
 {
 public:
     WizardQuestions(wxWindow* parent, const DirectoryMessages& messages) : m_parent(parent), m_messages(messages) {}
@@ -24,8 +24,8 @@ public:
     void PayloadMissing(const std::filesystem::path& payloadDirectory) override;
     void CheckFailed(const std::exception& failure) override;
     bool InstallWithoutDirect3D11() override;
-    void DirectoryNotFound(ModDirectory directory) override;
-    bool UseDoubtfulDirectory(ModDirectory directory, const std::filesystem::path& path) override;
+    void DirectoryNotFound(engine::ModDirectory directory) override;
+    bool UseDoubtfulDirectory(engine::ModDirectory directory, const std::filesystem::path& path) override;
     bool RetryWhileGameRuns() override;
     bool RetryWhileWineRuns() override;
     bool UseTwoWinePrefixes(const std::filesystem::path& gamePrefix,

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+namespace engine
+{
+
 // How the file-system operations of each system find where a path lies with
 // respect to the folders of ChosenFolders (Platform.h).
 namespace platform::chosen
@@ -42,3 +45,5 @@ void KeepOpenFoldersAtMost(std::size_t count);
 // thread ends, in programs built with mingw-w64.
 std::shared_ptr<void> MakeOpenFoldersOfThisThread();
 } // namespace platform::chosen
+
+} // namespace engine

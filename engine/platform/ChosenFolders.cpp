@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
-#include "PathText.h"
+#include "base/PathText.h"
+
+namespace engine
+{
 
 namespace fs = std::filesystem;
 
@@ -223,3 +226,5 @@ std::optional<PathBelow> Split(const fs::path& path)
 }
 } // namespace chosen
 } // namespace platform
+
+} // namespace engine

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace engine
+{
+
 namespace platform
 {
 // The buffer for copying a file of size bytes: the whole file when it is
@@ -15,3 +18,5 @@ inline std::size_t CopyBufferBytes(std::int64_t size)
     return static_cast<std::size_t>(std::clamp<std::int64_t>(size, 1, largest));
 }
 } // namespace platform
+
+} // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace engine
+{
+
 // The installer runs elevated from a download folder, where anyone may have
 // left a DLL named like one that Windows or the toolkit loads on demand. On
 // Windows the process restricts its DLL search path to System32 before any of
@@ -15,3 +18,5 @@ namespace platform
 bool HardenDllSearchPath();
 
 } // namespace platform
+
+} // namespace engine

@@ -1,5 +1,8 @@
 #include "platform/EntryAttributes.h"
 
+namespace engine
+{
+
 namespace platform
 {
 EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag)
@@ -15,3 +18,5 @@ EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag)
     return EntryKind::File;
 }
 } // namespace platform
+
+} // namespace engine

@@ -4,6 +4,9 @@
 
 #include "platform/Platform.h"
 
+namespace engine
+{
+
 // What a Windows directory entry is, told from its attributes and its reparse
 // tag alone. Plain arithmetic on the numbers Windows gives, written without
 // the system's headers so that every system compiles it and its tests.
@@ -48,3 +51,5 @@ constexpr bool IsNameSurrogate(std::uint32_t reparseTag)
 EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag);
 
 } // namespace platform
+
+} // namespace engine

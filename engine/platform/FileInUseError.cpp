@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
-#include "PathText.h"
+#include "base/PathText.h"
+
+namespace engine
+{
 
 namespace fs = std::filesystem;
 
@@ -24,3 +27,5 @@ FileInUseError::FileInUseError(const char* operation, const fs::path& path1, con
 {
 }
 } // namespace platform
+
+} // namespace engine

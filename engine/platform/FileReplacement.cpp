@@ -1,11 +1,14 @@
-#include "FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include <functional>
 #include <optional>
 
-#include "InstallLogger.h"
-#include "PathText.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
 #include "platform/Platform.h"
+
+namespace engine
+{
 
 namespace fs = std::filesystem;
 
@@ -127,3 +130,5 @@ void ReplaceWithContent(const platform::FileSystem& system, const fs::path& dest
     WriteThenRename(system, destination, IsLink(system, destination), nullptr,
                     [&](const fs::path& partial) { system.WriteNewFile(partial, bytes, permissions); });
 }
+
+} // namespace engine

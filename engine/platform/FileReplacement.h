@@ -5,6 +5,9 @@
 
 #include "platform/Platform.h"
 
+namespace engine
+{
+
 // Replacing a file whole: the new content is written under a temporary name in
 // the destination's folder, made durable, and renamed over the destination. A
 // failure at any point leaves the destination as it was and removes the
@@ -48,3 +51,5 @@ void CopyIntoStagedFolder(const platform::FileSystem& system, const std::filesys
 // replaces; always flushed.
 void ReplaceWithContent(const platform::FileSystem& system, const std::filesystem::path& destination,
                         const std::string& bytes);
+
+} // namespace engine

@@ -6,6 +6,9 @@
 
 #include <utility>
 
+namespace engine
+{
+
 namespace fs = std::filesystem;
 
 namespace platform
@@ -54,3 +57,5 @@ std::shared_ptr<void> MakeOpenFoldersOfThisThread()
 } // namespace chosen
 
 } // namespace platform
+
+} // namespace engine

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+namespace engine
+{
+
 namespace platform
 {
 namespace
@@ -53,3 +56,5 @@ bool RetryWhileInUse(const InUseRetry& retry, const std::function<bool()>& attem
     }
 }
 } // namespace platform
+
+} // namespace engine

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <functional>
 
+namespace engine
+{
+
 // How long a file that another program holds is waited for. On Windows an
 // antivirus scanning a file just written, or an overlay that opens the game's
 // DLL, makes a rename or a removal fail for a moment with a sharing violation;
@@ -50,3 +53,5 @@ private:
 bool RetryWhileInUse(const InUseRetry& retry, const std::function<bool()>& attempt);
 
 } // namespace platform
+
+} // namespace engine

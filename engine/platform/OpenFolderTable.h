@@ -8,6 +8,9 @@
 
 #include "platform/ChosenFolderPaths.h"
 
+namespace engine
+{
+
 // The folders that the file-system operations of each system keep open below
 // the chosen folders (ChosenFolders, Platform.h), and the walk that reaches a
 // folder there through them; the same on every system, over its own handle.
@@ -148,3 +151,5 @@ std::shared_ptr<const Handle> OpenFolderBelow(OpenFolderTable<Handle>& table, co
     return folder;
 }
 } // namespace platform::chosen
+
+} // namespace engine

@@ -3,10 +3,13 @@
 #include "platform/OpenFolderTable.h"
 
 #ifdef _WIN32
-#include "platform/WindowsHandle.h"
+#include "platform/windows/WindowsHandle.h"
 #else
 #include "platform/posix/Descriptor.h"
 #endif
+
+namespace engine
+{
 
 // The table of the folders this thread keeps open below its chosen folders,
 // over the system's own handle: kept in FileSystem.cpp, which holds what the
@@ -25,3 +28,5 @@ using OpenFolders = OpenFolderTable<FolderHandle>;
 // null otherwise.
 OpenFolders* OpenFoldersOfThisThread();
 } // namespace platform::chosen
+
+} // namespace engine

@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
-#include "Utf16Text.h"
+#include "base/Utf16Text.h"
+
+namespace engine
+{
 
 namespace platform
 {
@@ -20,3 +23,5 @@ std::unique_ptr<Platform> Platform::ForWinePrefix(const std::filesystem::path&) 
 }
 
 } // namespace platform
+
+} // namespace engine

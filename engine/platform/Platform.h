@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace engine
+{
+
 // The operating-system services the engine needs, and nothing more. Windows
 // answers them from its own API; elsewhere they are answered from the Wine or
 // Proton prefix the game runs in. The engine is handed the platform it asks
@@ -445,3 +448,5 @@ extern const char* const TextLineBreak;
 std::unique_ptr<Platform> CreateNativePlatform();
 
 } // namespace platform
+
+} // namespace engine

@@ -15,6 +15,8 @@
 #include "UnattendedRun.h"
 #include "Utf16Bytes.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 

@@ -9,12 +9,14 @@
 #include <iostream>
 #include <map>
 
-#include "FileOperations.h"
+#include "files/FileOperations.h"
 #include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ConfigFiles.h"
+#include "game/ConfigFiles.h"
 #include "FakePlatform.h"
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

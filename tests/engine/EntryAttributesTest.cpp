@@ -7,6 +7,8 @@
 
 #include "platform/EntryAttributes.h"
 
+using namespace engine;
+
 namespace
 {
 using platform::EntryKind;

@@ -5,14 +5,16 @@
 #include <map>
 #include <system_error>
 
-#include "FileOperations.h"
-#include "InstallLogger.h"
+#include "files/FileOperations.h"
+#include "base/InstallLogger.h"
 #include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "FakePlatform.h"
-#include "GameLocations.h"
-#include "InstallLogger.h"
+#include "game/GameLocations.h"
+#include "base/InstallLogger.h"
 #include "SteamTree.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,14 @@
 #include <system_error>
 
 #include "FakePlatform.h"
-#include "FileOperations.h"
-#include "InstallLogger.h"
-#include "PathText.h"
+#include "files/FileOperations.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

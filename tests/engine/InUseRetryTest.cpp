@@ -8,6 +8,8 @@
 
 #include "platform/InUseRetry.h"
 
+using namespace engine;
+
 namespace
 {
 using Duration = platform::InUseRetry::Duration;

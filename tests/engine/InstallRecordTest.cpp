@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "InstallLogger.h"
-#include "InstallRecord.h"
-#include "InstallRecordFile.h"
+#include "base/InstallLogger.h"
+#include "game/InstallRecord.h"
+#include "game/InstallRecordFile.h"
 #include "RecordingLogger.h"
-#include "Sha256.h"
+#include "base/Sha256.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
 

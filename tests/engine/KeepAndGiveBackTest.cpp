@@ -5,14 +5,16 @@
 
 #include <functional>
 
-#include "GameLocations.h"
-#include "InstallRecord.h"
-#include "InstallRecordFile.h"
+#include "game/GameLocations.h"
+#include "game/InstallRecord.h"
+#include "game/InstallRecordFile.h"
 #include "MakeLink.h"
-#include "InstallTables.h"
+#include "game/InstallTables.h"
 #include "ProcedureSandbox.h"
-#include "Sha256.h"
+#include "base/Sha256.h"
 #include "VersionedDlls.h"
+
+using namespace engine;
 
 namespace
 {

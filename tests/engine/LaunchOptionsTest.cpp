@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "LaunchOptions.h"
+#include "game/LaunchOptions.h"
 #include "RecordingLogger.h"
 #include "SteamTree.h"
 #include "TempDir.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 using Lines = std::vector<RecordingLogger::Line>;

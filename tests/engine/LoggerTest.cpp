@@ -2,6 +2,8 @@
 
 #include "RecordingLogger.h"
 
+using namespace engine;
+
 using Level = RecordingLogger::Level;
 
 TEST(InstallLoggerTest, EachHelperComposesOneMessageAtItsOwnLevel)

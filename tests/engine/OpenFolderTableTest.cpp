@@ -8,6 +8,8 @@
 
 #include "platform/OpenFolderTable.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 using platform::chosen::OpenFolderTable;
 using platform::chosen::PathBelow;

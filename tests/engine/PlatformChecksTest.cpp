@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "PlatformChecks.h"
+#include "game/PlatformChecks.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

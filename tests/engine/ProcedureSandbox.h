@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "BuildInfo.h"
+#include "base/BuildInfo.h"
 #include "FakePlatform.h"
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
@@ -42,7 +42,7 @@ protected:
         return payload;
     }
 
-    std::string BuiltOn() const { return std::string("Using KLEM Install Library, built on ") + EngineBuildDate; }
+    std::string BuiltOn() const { return std::string("Using KLEM Install Library, built on ") + engine::EngineBuildDate; }
 
     TempDir temp;
     FakePlatform platform;

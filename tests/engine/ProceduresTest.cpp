@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "ProcedureSandbox.h"
-#include "RunControl.h"
+#include "base/RunControl.h"
 #include "platform/FileReplacement.h"
+
+using namespace engine;
 
 using ProceduresTest = ProcedureSandbox;
 

@@ -11,6 +11,8 @@
 #include "VersionedDlls.h"
 #include "platform/Platform.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

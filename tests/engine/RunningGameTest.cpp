@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "GameLocations.h"
-#include "RunningGame.h"
+#include "game/GameLocations.h"
+#include "game/RunningGame.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,8 @@
 #include "MakeLink.h"
 #include "ProcedureSandbox.h"
 
+using namespace engine;
+
 namespace
 {
 using SafeInstall = ProcedureSandbox;

@@ -6,11 +6,13 @@
 #include <map>
 #include <string>
 
-#include "InstallLogger.h"
-#include "StagedCopies.h"
+#include "base/InstallLogger.h"
+#include "files/StagedCopies.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -8,11 +8,13 @@
 #endif
 
 #include "MakeLink.h"
-#include "SteamLibraries.h"
+#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
-#include "SteamVdf.h"
+#include "launchers/SteamVdf.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

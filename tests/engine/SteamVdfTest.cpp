@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "SteamVdf.h"
+#include "launchers/SteamVdf.h"
+
+using namespace engine;
 
 namespace
 {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TextLines.h"
+#include "base/TextLines.h"
+
+using namespace engine;
 
 namespace
 {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Utf16Bytes.h"
-#include "Utf16Text.h"
+#include "base/Utf16Text.h"
+
+using namespace engine;
 
 namespace
 {

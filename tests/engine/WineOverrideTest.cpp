@@ -2,16 +2,18 @@
 
 #include <map>
 
-#include "InstallLogger.h"
-#include "InstallTables.h"
+#include "base/InstallLogger.h"
+#include "game/InstallTables.h"
 #include "ProcedureSandbox.h"
-#include "WineOverride.h"
+#include "game/WineOverride.h"
+
+using namespace engine;
 
 using engine::WineOverrideChange;
 using platform::WineDllOverride;
 using Value = WineDllOverride::Value;
 
-namespace platform
+namespace engine::platform
 {
 bool operator==(const WineDllOverride& a, const WineDllOverride& b)
 {
@@ -22,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const WineDllOverride& o)
 {
     return out << "{key " << o.keyExists << ", value " << static_cast<int>(o.value) << ", \"" << o.text << "\"}";
 }
-} // namespace platform
+} // namespace engine::platform
 
 namespace engine
 {

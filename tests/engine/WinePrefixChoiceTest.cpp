@@ -6,7 +6,9 @@
 #include "FakePlatform.h"
 #include "SteamTree.h"
 #include "TempDir.h"
-#include "WinePrefixChoice.h"
+#include "game/WinePrefixChoice.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,11 @@
 #include <iostream>
 #include <string>
 
-#include "InstallLogger.h"
-#include "Procedures.h"
+#include "base/InstallLogger.h"
+#include "procedures/Procedures.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace
 {

@@ -14,12 +14,14 @@
 #include <set>
 #include <sstream>
 
-#include "InstallRecord.h"
+#include "game/InstallRecord.h"
 #include "PeBuilder.h"
 #include "ShellRun.h"
-#include "Sha256.h"
+#include "base/Sha256.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

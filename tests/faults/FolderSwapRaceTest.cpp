@@ -16,11 +16,13 @@
 #include <thread>
 
 #include "FakePlatform.h"
-#include "Procedures.h"
+#include "procedures/Procedures.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "WorkingDirectory.h"
+
+using namespace engine;
 
 #ifndef RENAME_EXCHANGE
 #define RENAME_EXCHANGE (1 << 1)

@@ -11,6 +11,8 @@
 #include "ScratchFolder.h"
 #include "platform/posix/WinePrefix.h"
 
+using namespace engine;
+
 using namespace platform::posix;
 namespace fs = std::filesystem;
 

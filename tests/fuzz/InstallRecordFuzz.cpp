@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "InstallRecord.h"
-#include "Sha256.h"
+#include "game/InstallRecord.h"
+#include "base/Sha256.h"
+
+using namespace engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "LauncherPrefixes.h"
-#include "PathText.h"
+#include "launchers/LauncherPrefixes.h"
+#include "base/PathText.h"
+
+using namespace engine;
 
 namespace
 {

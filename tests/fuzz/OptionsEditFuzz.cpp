@@ -11,11 +11,13 @@
 #include <set>
 #include <string>
 
-#include "ConfigFiles.h"
+#include "game/ConfigFiles.h"
 #include "FuzzCheck.h"
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "ScratchFolder.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,8 @@
 #include "platform/posix/PeImage.h"
 #include "platform/posix/VersionInfo.h"
 
+using namespace engine;
+
 using namespace platform::posix;
 
 namespace

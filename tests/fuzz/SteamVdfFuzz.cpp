@@ -11,11 +11,13 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "LaunchOptions.h"
+#include "game/LaunchOptions.h"
 #include "ScratchFolder.h"
-#include "SteamLibraries.h"
-#include "SteamVdf.h"
+#include "launchers/SteamLibraries.h"
+#include "launchers/SteamVdf.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

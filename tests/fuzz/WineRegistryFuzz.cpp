@@ -12,10 +12,12 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "PathText.h"
-#include "Utf16Text.h"
+#include "base/PathText.h"
+#include "base/Utf16Text.h"
 #include "Utf8Check.h"
 #include "platform/posix/WineRegistry.h"
+
+using namespace engine;
 
 using namespace platform::posix;
 

@@ -8,6 +8,8 @@
 #include "SandboxSystem.h"
 #include "Utf16Bytes.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -25,7 +25,7 @@ public:
     std::filesystem::path GameDirectory() const { return m_system->GameDirectory(); }
     // The platform a run in the sandbox starts from: the wizard's, the run
     // without a window's.
-    const platform::Platform& Platform() const { return m_system->Platform(); }
+    const engine::platform::Platform& Platform() const { return m_system->Platform(); }
     // The game's folder in the user's documents ("Electronic Arts/The Sims 4").
     std::filesystem::path DocumentsDirectory() const;
     // Asking whether anything below this folder exists raises.

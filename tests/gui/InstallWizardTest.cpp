@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "GameSandbox.h"
-#include "PathText.h"
+#include "base/PathText.h"
 #include "WizardTesting.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -17,6 +17,8 @@
 #include "LogWidget.h"
 #include "TempDir.h"
 
+using namespace engine;
+
 namespace
 {
 // Gives the tests the panel's controls.

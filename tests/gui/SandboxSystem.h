@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform
+namespace engine::platform
 {
 class Platform;
 }
@@ -49,7 +49,7 @@ public:
     virtual ~SandboxSystem() = default;
 
     // The platform a run in the sandbox starts from; it lives as long as the object.
-    virtual const platform::Platform& Platform() const = 0;
+    virtual const engine::platform::Platform& Platform() const = 0;
 
     virtual std::filesystem::path GameDirectory() const = 0;
     virtual std::filesystem::path UserDocumentsFolder() const = 0;

@@ -69,7 +69,7 @@ TYPED_TEST_SUITE(ScreenFitTest, FitCases);
 TYPED_TEST(ScreenFitTest, TheWholeWizardAndEveryControlOfEveryPageCanBeSeen)
 {
     const GameSandbox sandbox;
-    const auto wizard = std::make_unique<TypeParam>(0);
+    const auto wizard = std::make_unique<TypeParam>(sandbox.Platform(), 0);
     wizard->ShowPage(wizard->m_pages[0]);
     wizard->Show();
     LetTheWindowSettle();

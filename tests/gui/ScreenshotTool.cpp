@@ -26,6 +26,8 @@
 #include "Translations.h"
 #include "UninstallWizard.h"
 
+using namespace engine;
+
 namespace
 {
 class AnswerEverything : public wxModalDialogHook

@@ -27,6 +27,8 @@
 #include "WizardMessages.h"
 #include "platform/Platform.h"
 
+using namespace engine;
+
 namespace
 {
 class InstallWizardControls : public InstallWizard

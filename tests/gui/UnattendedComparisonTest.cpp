@@ -15,6 +15,8 @@
 #include "WinePrefixSandbox.h"
 #include "WizardTesting.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "GameSandbox.h"
-#include "PathText.h"
+#include "base/PathText.h"
 #include "TreeSnapshot.h"
 #include "WizardTesting.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,8 @@
 #include "TempDir.h"
 #include "platform/Platform.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 
 namespace

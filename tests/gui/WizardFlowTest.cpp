@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "GameSandbox.h"
-#include "PathText.h"
+#include "base/PathText.h"
 #include "TreeSnapshot.h"
 #include "WizardTesting.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

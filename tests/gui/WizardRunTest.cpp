@@ -13,10 +13,12 @@
 
 #include "BackgroundRun.h"
 #include "GameSandbox.h"
-#include "PathText.h"
+#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "TreeSnapshot.h"
 #include "WizardTesting.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

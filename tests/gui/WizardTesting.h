@@ -47,7 +47,7 @@ class TestInstaller : public KLEMInstaller
 {
 public:
     void Exit() override { ++exitCalls; }
-    const platform::Platform& StartPlatform() override
+    const engine::platform::Platform& StartPlatform() override
     {
         return startPlatform != nullptr ? *startPlatform : KLEMInstaller::StartPlatform();
     }
@@ -55,7 +55,7 @@ public:
     using KLEMInstaller::m_installWizard;
     using KLEMInstaller::m_uninstallWizard;
     int exitCalls = 0;
-    const platform::Platform* startPlatform = nullptr;
+    const engine::platform::Platform* startPlatform = nullptr;
 };
 
 TestInstaller& TheInstaller();

@@ -3,12 +3,14 @@
 // the prefix that holds the game among them, on real trees below a home.
 #include <gtest/gtest.h>
 
-#include "LauncherPrefixes.h"
+#include "launchers/LauncherPrefixes.h"
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
-#include "WinePrefixChoice.h"
-#include "WinePrefixOfRun.h"
+#include "game/WinePrefixChoice.h"
+#include "procedures/WinePrefixOfRun.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,8 @@
 #include "PeBuilder.h"
 #include "platform/posix/PeImage.h"
 
+using namespace engine;
+
 using platform::posix::ParsePeDll;
 using platform::posix::PeDll;
 using Bytes = std::vector<std::uint8_t>;

@@ -18,6 +18,8 @@
 #include "platform/posix/VulkanProbe.h"
 #include "platform/posix/WineRegistry.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 

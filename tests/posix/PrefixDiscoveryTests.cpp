@@ -4,13 +4,15 @@
 // home folder; and the drive scan when none of them names the game.
 #include <gtest/gtest.h>
 
-#include "GameLocations.h"
+#include "game/GameLocations.h"
 #include "ScopedEnvironment.h"
-#include "SteamLibraries.h"
+#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
 #include "TestPrefix.h"
-#include "WinePrefixOfRun.h"
+#include "procedures/WinePrefixOfRun.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "MakeLink.h"
-#include "SteamLibraries.h"
+#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
 #include "platform/posix/SteamFolders.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 using platform::posix::SteamFoldersInHome;

@@ -2,6 +2,8 @@
 
 #include "platform/posix/VulkanProbe.h"
 
+using namespace engine;
+
 using namespace platform::posix;
 using platform::D3DDriverTypeHardware;
 using platform::D3DFeatureLevel11_0;

@@ -5,6 +5,8 @@
 #include "TestPrefix.h"
 #include "platform/posix/WinePrefix.h"
 
+using namespace engine;
+
 namespace fs = std::filesystem;
 using platform::posix::WinePrefix;
 

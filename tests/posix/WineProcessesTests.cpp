@@ -13,11 +13,13 @@
 #include <optional>
 #include <thread>
 
-#include "RunningGame.h"
+#include "game/RunningGame.h"
 #include "ScopedEnvironment.h"
 #include "TestPrefix.h"
 #include "platform/Platform.h"
 #include "platform/posix/WineProcesses.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 using platform::posix::IsSameFile;

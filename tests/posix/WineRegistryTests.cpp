@@ -4,6 +4,8 @@
 #include "Utf16Bytes.h"
 #include "platform/posix/WineRegistry.h"
 
+using namespace engine;
+
 using platform::posix::FindRegistryValue;
 using platform::posix::ReadRegistryValue;
 using platform::posix::RegistryValue;

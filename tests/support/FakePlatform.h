@@ -13,7 +13,7 @@
 
 // A platform whose every answer the test sets. Drive letters map to folders of
 // the test's choosing, so discovery runs over real directory trees.
-class FakePlatform : public platform::Platform
+class FakePlatform : public engine::platform::Platform
 {
 public:
     struct ModuleAnswer
@@ -31,7 +31,7 @@ public:
         int driveMaskQueries = 0;
         int loadedModules = 0;
         int unloadedModules = 0;
-        platform::D3D11DeviceRequest lastDeviceRequest;
+        engine::platform::D3D11DeviceRequest lastDeviceRequest;
         std::size_t lastRegistryBufferBytes = 0;
         int steamFolderQueries = 0;
         std::vector<std::filesystem::path> lastRunningProgramQuery;
@@ -49,11 +49,11 @@ public:
     std::optional<std::wstring> locale = L"en-US";
     std::optional<std::filesystem::path> systemDirectory;
     std::vector<std::filesystem::path> runningPrograms; // the program files of running processes
-    std::optional<platform::UserAccount> processUser;
-    std::optional<platform::UserAccount> desktopUser;
+    std::optional<engine::platform::UserAccount> processUser;
+    std::optional<engine::platform::UserAccount> desktopUser;
     std::optional<std::filesystem::path> desktopUserDocuments;
     // Version resources by path; a path not listed is read from the file itself.
-    std::map<std::filesystem::path, std::optional<platform::ProductVersion>> productVersions;
+    std::map<std::filesystem::path, std::optional<engine::platform::ProductVersion>> productVersions;
     std::map<std::filesystem::path, ModuleAnswer> modules; // a path not listed fails with 126
     // Called with each module's path before it is loaded, on the loading thread.
     std::function<void(const std::filesystem::path&)> beforeModuleLoad;
@@ -62,23 +62,23 @@ public:
     std::map<std::filesystem::path, std::optional<std::string>> servedFiles;
     // Wine's load-order setting "d3d11" of the game: none where no Wine runs
     // the game. Sets and removals change it.
-    mutable std::optional<platform::WineDllOverride> wineOverride;
+    mutable std::optional<engine::platform::WineDllOverride> wineOverride;
     // The other values, by program (empty: the global key) and DLL name
     // ("*d3d11"); a value not listed is missing, in a key that is there for
     // the game when wineOverride says so and not there for every program.
     // Only the value is read from these; the key's presence is the game's.
-    mutable std::map<std::pair<std::string, std::string>, platform::WineDllOverride> otherWineOverrides;
+    mutable std::map<std::pair<std::string, std::string>, engine::platform::WineDllOverride> otherWineOverrides;
     std::optional<std::string> wineRegistryFailure; // raised by every override call when set
     bool wineServerRunning = false;
     mutable Calls calls;
 
-    using platform::Platform::QueryMachineRegistryValue;
+    using engine::platform::Platform::QueryMachineRegistryValue;
     std::optional<std::vector<std::uint8_t>> QueryMachineRegistryValue(const std::wstring&, const std::wstring&,
                                                                        std::size_t bufferBytes,
-                                                                       platform::RegistryView view) const override
+                                                                       engine::platform::RegistryView view) const override
     {
         calls.lastRegistryBufferBytes = bufferBytes;
-        const auto& data = view == platform::RegistryView::Wow32 ? registryData32 : registryData;
+        const auto& data = view == engine::platform::RegistryView::Wow32 ? registryData32 : registryData;
         if (!data || data->size() > bufferBytes)
             return std::nullopt;
         return data;
@@ -102,19 +102,19 @@ public:
         return documents;
     }
 
-    std::optional<platform::UserAccount> ProcessUser() const override { return processUser; }
-    std::optional<platform::UserAccount> DesktopUser() const override { return desktopUser; }
+    std::optional<engine::platform::UserAccount> ProcessUser() const override { return processUser; }
+    std::optional<engine::platform::UserAccount> DesktopUser() const override { return desktopUser; }
     std::optional<std::filesystem::path> DesktopUserDocumentsFolder() const override
     {
         ++calls.desktopUserDocumentsQueries;
         return desktopUserDocuments;
     }
 
-    std::optional<platform::ProductVersion> ReadProductVersion(const std::filesystem::path& path) const override
+    std::optional<engine::platform::ProductVersion> ReadProductVersion(const std::filesystem::path& path) const override
     {
         const auto answer = productVersions.find(path);
         if (answer == productVersions.end())
-            return platform::Platform::ReadProductVersion(path);
+            return engine::platform::Platform::ReadProductVersion(path);
         return answer->second;
     }
 
@@ -122,7 +122,7 @@ public:
     {
         const auto served = servedFiles.find(path);
         if (served == servedFiles.end())
-            return platform::Platform::ReadSmallFile(path, maxBytes);
+            return engine::platform::Platform::ReadSmallFile(path, maxBytes);
         if (served->second && served->second->size() > maxBytes)
             return std::nullopt;
         return served->second;
@@ -131,7 +131,7 @@ public:
     std::optional<std::wstring> SystemDefaultLocaleName() const override { return locale; }
     std::optional<std::filesystem::path> SystemDirectory() const override { return systemDirectory; }
 
-    platform::ModuleLoad LoadModule(const std::filesystem::path& path) const override
+    engine::platform::ModuleLoad LoadModule(const std::filesystem::path& path) const override
     {
         if (beforeModuleLoad)
             beforeModuleLoad(path);
@@ -177,14 +177,14 @@ public:
         });
     }
 
-    std::optional<platform::WineDllOverride> ReadWineDllOverride(const std::string& program,
+    std::optional<engine::platform::WineDllOverride> ReadWineDllOverride(const std::string& program,
                                                                  const std::string& dll) const override
     {
         Asked(program, dll);
         if (!wineOverride || IsGamesOwn(program, dll))
             return wineOverride;
-        platform::WineDllOverride found{!program.empty() && wineOverride->keyExists,
-                                        platform::WineDllOverride::Value::Missing, {}};
+        engine::platform::WineDllOverride found{!program.empty() && wineOverride->keyExists,
+                                        engine::platform::WineDllOverride::Value::Missing, {}};
         const auto other = otherWineOverrides.find({program, dll});
         if (other != otherWineOverrides.end())
         {
@@ -200,7 +200,7 @@ public:
     {
         Asked(program, dll);
         ++calls.wineOverrideWrites;
-        const platform::WineDllOverride set{true, platform::WineDllOverride::Value::Text, text};
+        const engine::platform::WineDllOverride set{true, engine::platform::WineDllOverride::Value::Text, text};
         if (IsGamesOwn(program, dll))
             wineOverride = set;
         else
@@ -219,10 +219,10 @@ public:
         if (!IsGamesOwn(program, dll))
             otherWineOverrides.erase({program, dll});
         else
-            wineOverride->value = platform::WineDllOverride::Value::Missing, wineOverride->text.clear();
+            wineOverride->value = engine::platform::WineDllOverride::Value::Missing, wineOverride->text.clear();
         const bool othersLeft = std::any_of(otherWineOverrides.begin(), otherWineOverrides.end(),
                                             [](const auto& other) { return !other.first.first.empty(); });
-        if (removeEmptyKey && !othersLeft && wineOverride->value == platform::WineDllOverride::Value::Missing)
+        if (removeEmptyKey && !othersLeft && wineOverride->value == engine::platform::WineDllOverride::Value::Missing)
             wineOverride->keyExists = false;
     }
 
@@ -242,13 +242,13 @@ private:
             throw std::runtime_error(*wineRegistryFailure);
     }
 
-    class Module : public platform::LoadedModule
+    class Module : public engine::platform::LoadedModule
     {
     public:
         Module(const ModuleAnswer& answer, Calls& calls) : m_answer(answer), m_calls(calls) {}
         ~Module() override { ++m_calls.unloadedModules; }
         bool HasExport(const char* name) const override { return m_answer.exports.count(name) != 0; }
-        std::int32_t CallD3D11CreateDevice(const platform::D3D11DeviceRequest& request) const override
+        std::int32_t CallD3D11CreateDevice(const engine::platform::D3D11DeviceRequest& request) const override
         {
             m_calls.lastDeviceRequest = request;
             return m_answer.createDeviceResult;

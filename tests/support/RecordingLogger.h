@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 
 // A logger that keeps every line with its level, for comparing whole logs.
-class RecordingLogger : public InstallLogger
+class RecordingLogger : public engine::InstallLogger
 {
 public:
     enum class Level { Info, Warning, Error, Simulation };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PathText.h"
+#include "base/PathText.h"
 #include "TempDir.h"
 
 // Steam's files as Steam writes them, for tests that lay out Steam folders and
@@ -15,7 +15,7 @@
 inline std::string VdfString(const std::filesystem::path& path)
 {
     std::string quoted = "\"";
-    for (const char c : PathToUtf8(path))
+    for (const char c : engine::PathToUtf8(path))
     {
         if (c == '\\' || c == '"')
             quoted += '\\';

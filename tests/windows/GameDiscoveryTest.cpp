@@ -13,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "GameLocations.h"
-#include "PathText.h"
+#include "game/GameLocations.h"
+#include "base/PathText.h"
 #include "SteamTree.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

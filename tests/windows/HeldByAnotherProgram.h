@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/WindowsHandle.h"
+#include "platform/windows/WindowsHandle.h"
 #include "WineSupport.h"
 
 // The file holder (FileHolder.c) started on a file for a time, and waited for
@@ -58,8 +58,8 @@ public:
     }
 
 private:
-    platform::OwnedHandle m_held;
-    platform::OwnedHandle m_process;
+    engine::platform::OwnedHandle m_held;
+    engine::platform::OwnedHandle m_process;
     bool m_holding = false;
 };
 

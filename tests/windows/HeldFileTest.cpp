@@ -11,18 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "FileOperations.h"
+#include "files/FileOperations.h"
 #include "HeldByAnotherProgram.h"
-#include "InstallLogger.h"
-#include "InstallTables.h"
-#include "PathText.h"
+#include "base/InstallLogger.h"
+#include "game/InstallTables.h"
+#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
-#include "platform/WindowsFileHolder.h"
+#include "platform/windows/WindowsFileHolder.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

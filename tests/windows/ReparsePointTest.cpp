@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "MakeLink.h"
-#include "PathText.h"
+#include "base/PathText.h"
 #include "ProcedureSandbox.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
-#include "platform/WindowsHandle.h"
+#include "platform/windows/WindowsHandle.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "RunningGame.h"
+#include "game/RunningGame.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "WineSupport.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "FakeD3D11.h"
-#include "InstallLogger.h"
+#include "base/InstallLogger.h"
 #include "MakeLink.h"
-#include "PathText.h"
-#include "PlatformChecks.h"
+#include "base/PathText.h"
+#include "game/PlatformChecks.h"
 #include "RecordingLogger.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
@@ -22,6 +22,8 @@
 #include "platform/FileReplacement.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 

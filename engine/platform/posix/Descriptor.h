@@ -4,6 +4,9 @@
 
 #include <utility>
 
+namespace engine
+{
+
 namespace platform::posix
 {
 
@@ -46,3 +49,5 @@ private:
 };
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -13,6 +13,9 @@
 
 #include "platform/posix/Descriptor.h"
 
+namespace engine
+{
+
 namespace platform::posix
 {
 
@@ -74,3 +77,5 @@ inline FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_
 }
 
 } // namespace platform::posix
+
+} // namespace engine

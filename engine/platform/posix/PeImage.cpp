@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace engine
+{
+
 namespace platform::posix
 {
 namespace
@@ -261,3 +264,5 @@ std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
 }
 
 } // namespace platform::posix
+
+} // namespace engine

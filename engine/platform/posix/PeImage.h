@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+namespace engine
+{
+
 // Just enough of the Portable Executable format to tell whether a file is a
 // DLL that a 64-bit x86 Windows process can load, and what it exports.
 namespace platform::posix
@@ -80,3 +83,5 @@ private:
 std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image);
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <system_error>
 
-#include "PathText.h"
+#include "base/PathText.h"
 #include "platform/FileReplacement.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"
+
+namespace engine
+{
 
 namespace fs = std::filesystem;
 
@@ -116,3 +119,5 @@ void RecoverRegistryFile(const fs::path& file)
 }
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -5,6 +5,9 @@
 
 #include "platform/Platform.h"
 
+namespace engine
+{
+
 // Writing a Wine registry file (user.reg) as Wine writes it: where its path
 // leads. A prefix may share the file with another (a link that set-up tools or
 // the player made), and Wine keeps such a file shared.
@@ -33,3 +36,5 @@ void RecoverRegistryFile(const std::filesystem::path& file);
 std::filesystem::path RegistryFileBeforeWrite(const std::filesystem::path& file);
 
 } // namespace platform::posix
+
+} // namespace engine

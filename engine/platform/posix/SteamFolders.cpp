@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+namespace engine
+{
+
 namespace platform::posix
 {
 namespace fs = std::filesystem;
@@ -33,3 +36,5 @@ std::vector<fs::path> SteamFoldersInHome(const fs::path& home)
 }
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+namespace engine
+{
+
 namespace platform::posix
 {
 
@@ -14,3 +17,5 @@ namespace platform::posix
 std::vector<std::filesystem::path> SteamFoldersInHome(const std::filesystem::path& home);
 
 } // namespace platform::posix
+
+} // namespace engine

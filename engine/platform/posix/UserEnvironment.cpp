@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
-#include "PathText.h"
+#include "base/PathText.h"
+
+namespace engine
+{
 
 namespace platform::posix
 {
@@ -34,3 +37,5 @@ std::filesystem::path WineDefaultPrefix()
 }
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+namespace engine
+{
+
 // What the process's environment and the user database tell about the user
 // it runs for.
 namespace platform::posix
@@ -22,3 +25,5 @@ std::filesystem::path HomeFolder();
 std::filesystem::path WineDefaultPrefix();
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Utf16Text.h"
+#include "base/Utf16Text.h"
+
+namespace engine
+{
 
 namespace platform::posix
 {
@@ -178,3 +181,5 @@ std::optional<ProductVersion> ProductOfVersionResource(std::string_view resource
 }
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -5,6 +5,9 @@
 
 #include "platform/Platform.h"
 
+namespace engine
+{
+
 // The product named in a version resource's data (a VS_VERSIONINFO block), as
 // VerQueryValueW finds it: the translations listed under VarFileInfo's
 // Translation are tried in order, each naming the StringFileInfo table whose key
@@ -16,3 +19,5 @@ namespace platform::posix
 {
 std::optional<ProductVersion> ProductOfVersionResource(std::string_view resource);
 }
+
+} // namespace engine

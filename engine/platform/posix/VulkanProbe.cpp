@@ -11,6 +11,9 @@
 #define VK_NO_PROTOTYPES
 #include <vulkan/vulkan.h>
 
+namespace engine
+{
+
 namespace platform::posix
 {
 namespace
@@ -135,3 +138,5 @@ std::int32_t AnswerD3D11CreateDevice(const D3D11DeviceRequest& request, const ch
 }
 
 } // namespace platform::posix
+
+} // namespace engine

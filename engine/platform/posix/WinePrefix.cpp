@@ -5,10 +5,13 @@
 #include <system_error>
 #include <utility>
 
-#include "AsciiText.h"
-#include "PathText.h"
-#include "Utf16Text.h"
+#include "base/AsciiText.h"
+#include "base/PathText.h"
+#include "base/Utf16Text.h"
 #include "platform/posix/WineRegistry.h"
+
+namespace engine
+{
 
 namespace platform::posix
 {
@@ -270,3 +273,5 @@ std::string WinePrefix::ProfileUserName() const
 }
 
 } // namespace platform::posix
+
+} // namespace engine

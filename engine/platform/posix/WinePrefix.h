@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace engine
+{
+
 // The Wine or Proton prefix the game runs in: a directory holding the Windows
 // drives (dosdevices/), drive C: (drive_c/) and the registry files.
 namespace platform::posix
@@ -58,3 +61,5 @@ private:
 };
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -9,8 +9,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/posix/FileContents.h"
+
+namespace engine
+{
 
 namespace platform::posix
 {
@@ -213,3 +216,5 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
 }
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -6,6 +6,9 @@
 
 #include "platform/posix/WinePrefix.h"
 
+namespace engine
+{
+
 // The programs that Wine runs on this machine, read from the process table
 // under /proc.
 namespace platform::posix
@@ -44,3 +47,5 @@ std::string WineServerFolderName(const std::filesystem::path& prefix);
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "TextLines.h"
-#include "Utf16Text.h"
+#include "base/TextLines.h"
+#include "base/Utf16Text.h"
 #include "platform/posix/FileContents.h"
+
+namespace engine
+{
 
 namespace platform::posix
 {
@@ -493,3 +496,5 @@ std::u16string RegistryValueText(const RegistryValue& value)
 }
 
 } // namespace platform::posix
+
+} // namespace engine

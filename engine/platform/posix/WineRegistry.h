@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+namespace engine
+{
+
 // Reading values out of Wine's registry files (system.reg, user.reg), the text
 // form in which a Wine or Proton prefix keeps its registry.
 namespace platform::posix
@@ -74,3 +77,5 @@ std::u16string Wow32RegistryKey(std::u16string_view subKey);
 std::u16string RegistryValueText(const RegistryValue& value);
 
 } // namespace platform::posix
+
+} // namespace engine

@@ -1,3 +1,0 @@
-#include "BuildInfo.h"
-
-const char* const EngineBuildDate = __DATE__;

@@ -1,4 +1,0 @@
-#pragma once
-
-// The day the engine was built, as the compiler writes it ("Sep 26 2026").
-extern const char* const EngineBuildDate;

@@ -1,6 +1,0 @@
-#include "InstallLogger.h"
-
-const char* YesNo(bool value)
-{
-    return value ? "Yes" : "No";
-}

@@ -1,0 +1,8 @@
+#include "base/BuildInfo.h"
+
+namespace engine
+{
+
+const char* const EngineBuildDate = __DATE__;
+
+} // namespace engine

@@ -1,0 +1,11 @@
+#include "base/InstallLogger.h"
+
+namespace engine
+{
+
+const char* YesNo(bool value)
+{
+    return value ? "Yes" : "No";
+}
+
+} // namespace engine
