@@ -20,17 +20,4 @@ std::string Quote(const std::filesystem::path& path)
     return '"' + PathToUtf8(path) + '"';
 }
 
-bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other)
-{
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(one, other, error);
-    if (!error)
-        return same;
-    const auto normal = [](const std::filesystem::path& path) {
-        std::filesystem::path result = path.lexically_normal();
-        return result.filename().empty() ? result.parent_path() : result;
-    };
-    return normal(one) == normal(other);
-}
-
 } // namespace engine

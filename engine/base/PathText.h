@@ -13,8 +13,4 @@ std::filesystem::path PathFromUtf8(const std::string& text);
 // The path in double quotes, as the log names a file.
 std::string Quote(const std::filesystem::path& path);
 
-// Whether two paths name one folder, however they are spelled (links, "..",
-// a final separator); compared as written when either cannot be reached.
-bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other);
-
 } // namespace engine

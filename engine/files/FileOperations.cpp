@@ -57,10 +57,10 @@ void RemoveLeftoverQuietly(const platform::FileSystem& system, const fs::path& t
 
 // Whether a listed entry of a folder being copied is copied as a folder: a
 // link is taken as what it leads to.
-bool CopiedAsFolder(const fs::path& folder, const platform::FolderEntry& child)
+bool CopiedAsFolder(const platform::FileSystem& system, const fs::path& folder, const platform::FolderEntry& child)
 {
     return child.kind == platform::EntryKind::Directory ||
-           (child.kind == platform::EntryKind::Link && fs::is_directory(fs::status(folder / child.name)));
+           (child.kind == platform::EntryKind::Link && system.LeadsToFolder(folder / child.name));
 }
 
 // Existence follows links and raises when the status cannot be read.
@@ -107,22 +107,23 @@ Destination Inspect(const platform::FileSystem& system, const fs::path& path)
 
 // Whether destination already is source itself (not a link to it): copying it
 // would first remove or back up the only copy.
-bool IsSourceItself(const fs::path& source, const Destination& destination, const fs::path& destinationPath)
+bool IsSourceItself(const platform::FileSystem& system, const fs::path& source, const Destination& destination,
+                    const fs::path& destinationPath)
 {
     if (destination.kind != platform::EntryKind::File && destination.kind != platform::EntryKind::Directory)
         return false;
-    std::error_code unreadable;
-    return fs::equivalent(source, destinationPath, unreadable);
+    return system.SameEntry(source, destinationPath).value_or(false);
 }
 
 // Whether inner is outer or lies below it, both taken as the system resolves them.
-bool LiesWithin(const fs::path& inner, const fs::path& outer)
+bool LiesWithin(const platform::FileSystem& system, const fs::path& inner, const fs::path& outer)
 {
-    std::error_code unreadable;
-    const fs::path resolvedInner = fs::weakly_canonical(inner, unreadable);
-    const fs::path resolvedOuter = unreadable ? fs::path() : fs::weakly_canonical(outer, unreadable);
-    if (unreadable)
+    const std::optional<fs::path> innerResolved = system.ResolvedPath(inner);
+    const std::optional<fs::path> outerResolved = innerResolved ? system.ResolvedPath(outer) : std::nullopt;
+    if (!outerResolved)
         return false;
+    const fs::path& resolvedInner = *innerResolved;
+    const fs::path& resolvedOuter = *outerResolved;
     auto innerPart = resolvedInner.begin();
     for (auto outerPart = resolvedOuter.begin(); outerPart != resolvedOuter.end(); ++outerPart, ++innerPart)
         if (outerPart->empty())
@@ -138,12 +139,13 @@ using OpenDirectories = std::vector<fs::path>;
 // Only a link leads back: below the outermost folder, a walk that has passed
 // none is a tree, and comparing each folder with its ancestors (which opens
 // both on Windows) is left for the folders at or below a link.
-bool LeadsBackIntoCopy(const fs::path& directory, bool reachedThroughLink, const OpenDirectories& open)
+bool LeadsBackIntoCopy(const platform::FileSystem& system, const fs::path& directory, bool reachedThroughLink,
+                       const OpenDirectories& open)
 {
     if (!reachedThroughLink)
         return false;
     for (const auto& ancestor : open)
-        if (fs::equivalent(directory, ancestor))
+        if (system.SameEntry(directory, ancestor).value_or(false))
             return true;
     return false;
 }
@@ -245,7 +247,7 @@ void CopyFolderStaged(const platform::FileSystem& system, const fs::path& source
             StagedCopies copies(system); // its threads end before the folder is renamed
             for (const auto& child : system.FolderListing(source))
             {
-                const Entry childEntry{CopiedAsFolder(source, child), stagedExists, false, true, throughLink,
+                const Entry childEntry{CopiedAsFolder(system, source, child), stagedExists, false, true, throughLink,
                                        &copies};
                 CopyPathWithin(system, source / child.name, destination / child.name, staging.staged / child.name,
                                childEntry, flags, logger, open, stagingFolder);
@@ -290,7 +292,7 @@ void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, 
     logger->Info("Copying \"", PathToUtf8(source), "\" to \"", PathToUtf8(destination), "\"");
     Destination found = entry.destinationMissing ? Destination{} : Inspect(system, destination);
     // Below an outermost entry that is not the source itself, no entry can be.
-    if (entry.outermost && IsSourceItself(source, found, destination))
+    if (entry.outermost && IsSourceItself(system, source, found, destination))
     {
         logger->Info(Quote(destination), " is already in place: it is the source itself. Not copying.");
         return;
@@ -300,7 +302,7 @@ void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, 
     if (entry.outermost && !simulate && !HasFlag(flags, FileOpFlags::SkipCopy) &&
         (found.kind == platform::EntryKind::Missing ||
          (found.kind == platform::EntryKind::Directory && HasFlag(flags, FileOpFlags::RemoveExisting))) &&
-        fs::is_directory(fs::status(source)))
+        system.LeadsToFolder(source))
     {
         CopyFolderStaged(system, source, destination, found, entry, flags, logger, open, stagingFolder);
         return;
@@ -325,7 +327,7 @@ void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, 
     if (simulate || !entry.parentExists)
         CreateParentDirectories(system, destination, target, simulate, logger);
 
-    const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : fs::is_directory(fs::status(source));
+    const bool directory = entry.sourceIsDirectory ? *entry.sourceIsDirectory : system.LeadsToFolder(source);
     if (!directory)
     {
         if (entry.copies != nullptr)
@@ -346,7 +348,7 @@ void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, 
     if (found.kind == platform::EntryKind::Link && !(simulate && HasFlag(flags, FileOpFlags::RemoveExisting)))
         throw InstallError("Unable to install: " + Quote(destination) + " is a link");
     const bool throughLink = entry.belowLink || IsLink(system, source);
-    if (LeadsBackIntoCopy(source, throughLink, open))
+    if (LeadsBackIntoCopy(system, source, throughLink, open))
         throw InstallError("Unable to copy directory: it holds a link back into itself");
     logger->Info("Recursively copying directory \"", PathToUtf8(source), "\"...");
     open.push_back(source);
@@ -357,7 +359,7 @@ void CopyPathWithin(const platform::FileSystem& system, const fs::path& source, 
     // the payload's depth.
     for (const auto& child : system.FolderListing(source))
     {
-        const Entry childEntry{CopiedAsFolder(source, child), destinationExists, false, destinationWasMissing,
+        const Entry childEntry{CopiedAsFolder(system, source, child), destinationExists, false, destinationWasMissing,
                                throughLink, entry.copies};
         CopyPathWithin(system, source / child.name, destination / child.name, target / child.name, childEntry, flags,
                        logger, open, stagingFolder);
@@ -547,12 +549,12 @@ void CopyPath(const platform::FileSystem& system, const fs::path& source, const 
     // source inside a destination that is removed first would be lost.
     const Destination found = Inspect(system, destination);
     const bool destinationExists = found.kind != platform::EntryKind::Missing;
-    if (!IsSourceItself(source, found, destination))
+    if (!IsSourceItself(system, source, found, destination))
     {
-        if (destinationExists && HasFlag(flags, FileOpFlags::RemoveExisting) && LiesWithin(source, destination))
+        if (destinationExists && HasFlag(flags, FileOpFlags::RemoveExisting) && LiesWithin(system, source, destination))
             throw InstallError("Unable to install: " + Quote(source) + " lies inside " + Quote(destination) +
                                ", which would be removed");
-        if (IsRealDirectory(system, source) && LiesWithin(destination, source))
+        if (IsRealDirectory(system, source) && LiesWithin(system, destination, source))
             throw InstallError("Unable to install: " + Quote(destination) + " lies inside " + Quote(source));
     }
     if (!HasFlag(flags, FileOpFlags::Simulate) && IsRealDirectory(system, source))

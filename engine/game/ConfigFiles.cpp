@@ -88,11 +88,11 @@ bool ModifyGameOptions(const platform::FileSystem& system, const fs::path& optio
     BackupFileByCopy(system, optionsFile, flags, logger);
 
     // A link is kept: the file it leads to is the one edited.
-    std::error_code unresolved;
-    const fs::path target = fs::canonical(optionsFile, unresolved);
+    const std::optional<fs::path> resolved = system.ResolvedPath(optionsFile);
+    const fs::path target = resolved.value_or(optionsFile);
     // A file the player marked read-only keeps the player's settings.
     std::optional<std::string> content =
-        unresolved || !system.IsWritableFile(target) ? std::nullopt : system.ReadSmallFile(target, ConfigFileCap);
+        !resolved || !system.IsWritableFile(target) ? std::nullopt : system.ReadSmallFile(target, ConfigFileCap);
     if (!content)
     {
         logger->Error("Unable to modify configuration file \"", shownPath, "\": unable to open file.");

@@ -240,7 +240,7 @@ bool PutBackInstallation(const platform::Platform& system, InstallRecordFile& re
         if (!before)
             unable(record.File(), "the record of the earlier installation in it is not whole");
     }
-    const bool sameDocuments = IsSameFolder(PathFromUtf8(journal.documentsDirectory), documents);
+    const bool sameDocuments = system.IsSameFolder(PathFromUtf8(journal.documentsDirectory), documents);
 
     // A folder copy the run was putting in place when it stopped is finished
     // or cleared first, as the next copy would.

@@ -139,25 +139,31 @@ void Warn(const std::string& option, InstallLogger* logger)
                         "from it, or the whole option.");
 }
 
-// The accounts' localconfig.vdf files below a Steam folder.
-std::vector<fs::path> LocalConfigFiles(const fs::path& steamFolder)
+// The accounts' localconfig.vdf files below a Steam folder; none where its
+// userdata folder cannot be listed.
+std::vector<fs::path> LocalConfigFiles(const platform::FileSystem& system, const fs::path& steamFolder)
 {
+    const fs::path accounts = steamFolder / "userdata";
+    std::vector<fs::path> names;
+    try
+    {
+        names = system.FolderEntries(accounts);
+    }
+    catch (const std::system_error&)
+    {
+        return {};
+    }
     std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::directory_iterator account(steamFolder / "userdata", error), end; !error && account != end;
-         account.increment(error))
-        files.push_back(account->path() / "config" / "localconfig.vdf");
+    for (const fs::path& account : names)
+        files.push_back(accounts / account / "config" / "localconfig.vdf");
     return files;
 }
 
 bool IsGameFolderOf(const platform::Platform& system, const fs::path& steamFolder, const fs::path& gameDirectory)
 {
     for (const SteamAppFolder& found : FindSteamAppFolders(system, {steamFolder}, GameSteamAppId))
-    {
-        std::error_code error;
-        if (fs::equivalent(found.folder, gameDirectory, error))
+        if (system.SameEntry(found.folder, gameDirectory).value_or(false))
             return true;
-    }
     return false;
 }
 } // namespace
@@ -197,7 +203,7 @@ void WarnAboutLaunchOptions(const platform::Platform& system, const fs::path& ga
     {
         if (!IsGameFolderOf(system, steamFolder, gameDirectory))
             continue;
-        for (const fs::path& file : LocalConfigFiles(steamFolder))
+        for (const fs::path& file : LocalConfigFiles(system, steamFolder))
         {
             const auto text = system.ReadSmallFile(file, VdfMaxInputBytes);
             const auto options = text ? LaunchOptionsOf(*text, GameSteamAppId) : std::nullopt;

@@ -105,7 +105,7 @@ PayloadFiles CheckPayload(const platform::FileSystem& system, const fs::path& di
 
 fs::path PayloadDirectory()
 {
-    return fs::current_path();
+    return platform::WorkingFolder();
 }
 
 bool HoldsPayload(const platform::FileSystem& system, const fs::path& directory)

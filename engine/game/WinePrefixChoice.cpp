@@ -7,9 +7,7 @@
 #include "launchers/LauncherPrefixes.h"
 #include "base/PathText.h"
 #include "launchers/SteamLibraries.h"
-#include "platform/posix/PosixPlatform.h"
-#include "platform/posix/SteamFolders.h"
-#include "platform/posix/UserEnvironment.h"
+#include "platform/WineHost.h"
 
 namespace engine
 {
@@ -18,20 +16,27 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool IsDirectory(const fs::path& path)
+// A folder whose status cannot be read is none.
+bool IsDirectory(const platform::FileSystem& files, const fs::path& path)
 {
-    std::error_code ignored;
-    return fs::is_directory(path, ignored);
+    try
+    {
+        return files.LeadsToFolder(path);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return false;
+    }
 }
 
 // Whether the registry of the prefix at folder names a folder that holds the game.
-bool RegistryNamesTheGame(const fs::path& folder)
+bool RegistryNamesTheGame(const platform::FileSystem& files, const fs::path& folder)
 {
-    if (!IsDirectory(folder))
+    if (!IsDirectory(files, folder))
         return false;
     try
     {
-        return RegisteredGameDirectory(*platform::CreatePosixPlatform(folder)).has_value();
+        return RegisteredGameDirectory(*platform::CreateWinePrefixPlatform(folder)).has_value();
     }
     catch (const std::exception&)
     {
@@ -42,15 +47,18 @@ bool RegistryNamesTheGame(const fs::path& folder)
 class GamePrefixes
 {
 public:
+    explicit GamePrefixes(const platform::FileSystem& files) : m_files(files) {}
+
     void Add(const fs::path& folder)
     {
-        const auto known = [&](const fs::path& found) { return IsSameFolder(found, folder); };
+        const auto known = [&](const fs::path& found) { return m_files.IsSameFolder(found, folder); };
         if (std::none_of(m_found.begin(), m_found.end(), known))
             m_found.push_back(folder);
     }
     std::vector<fs::path> Found() && { return std::move(m_found); }
 
 private:
+    const platform::FileSystem& m_files;
     std::vector<fs::path> m_found;
 };
 } // namespace
@@ -60,22 +68,22 @@ WinePrefixSearch SearchWinePrefixes(const platform::FileSystem& files, const std
 {
     const std::optional<fs::path> given =
         winePrefix && !winePrefix->empty() ? std::optional(PathFromUtf8(*winePrefix)) : std::nullopt;
-    const auto steamFolders = platform::posix::SteamFoldersInHome(home);
+    const auto steamFolders = platform::SteamFoldersInHome(home);
 
-    GamePrefixes found;
-    if (given && RegistryNamesTheGame(*given))
+    GamePrefixes found(files);
+    if (given && RegistryNamesTheGame(files, *given))
         found.Add(*given);
     // Steam makes the prefix in the library that holds the game; one left in
     // another library by a game since moved is not the one in use.
     for (const auto& game : FindSteamAppFolders(files, steamFolders, GameSteamAppId))
-        if (const auto prefix = SteamProtonPrefix(game.library, GameSteamAppId); IsDirectory(prefix))
+        if (const auto prefix = SteamProtonPrefix(game.library, GameSteamAppId); IsDirectory(files, prefix))
             found.Add(prefix);
     // A Steam folder's prefix of the game counts where its registry names the game.
     for (const auto& steam : steamFolders)
-        if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); RegistryNamesTheGame(prefix))
+        if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); RegistryNamesTheGame(files, prefix))
             found.Add(prefix);
     for (const auto& launcher : LauncherPrefixes(files, home))
-        if (RegistryNamesTheGame(launcher.folder))
+        if (RegistryNamesTheGame(files, launcher.folder))
             found.Add(launcher.folder);
 
     WinePrefixSearch search{std::move(found).Found(), {}};
@@ -87,7 +95,7 @@ WinePrefixSearch SearchWinePrefixes(const platform::FileSystem& files, const std
     {
         search.chosen = home / ".wine";
         for (const auto& steam : steamFolders)
-            if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); IsDirectory(prefix))
+            if (const auto prefix = SteamProtonPrefix(steam, GameSteamAppId); IsDirectory(files, prefix))
             {
                 search.chosen = prefix;
                 break;
@@ -105,8 +113,8 @@ fs::path ChooseWinePrefix(const platform::FileSystem& files, const std::optional
 WinePrefixSearch SearchWinePrefixesForThisProcess()
 {
     const platform::FileSystem systemFiles;
-    return SearchWinePrefixes(systemFiles, platform::posix::EnvironmentVariable("WINEPREFIX"),
-                              platform::posix::HomeFolder());
+    return SearchWinePrefixes(systemFiles, platform::HostEnvironmentVariable("WINEPREFIX"),
+                              platform::HostHomeFolder());
 }
 
 } // namespace engine

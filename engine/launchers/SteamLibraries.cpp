@@ -42,19 +42,11 @@ std::optional<fs::path> PathFromText(const std::string& text)
     return std::nullopt;
 }
 
-// The same directory, through links or spellings; two paths that name nothing
-// existing are the same when they read the same.
-bool SameDirectory(const fs::path& left, const fs::path& right)
-{
-    std::error_code error;
-    const bool same = fs::equivalent(left, right, error);
-    return error ? left.lexically_normal() == right.lexically_normal() : same;
-}
-
-bool ContainsDirectory(const std::vector<fs::path>& directories, const fs::path& directory)
+bool ContainsDirectory(const platform::FileSystem& files, const std::vector<fs::path>& directories,
+                       const fs::path& directory)
 {
     return std::any_of(directories.begin(), directories.end(),
-                       [&](const fs::path& known) { return SameDirectory(known, directory); });
+                       [&](const fs::path& known) { return files.IsSameFolder(known, directory); });
 }
 
 // A single folder name that stays below steamapps/common: no separators, no
@@ -121,7 +113,7 @@ std::vector<SteamLibrary> ReadSteamLibraries(const platform::FileSystem& files, 
     for (auto& listed : ListedLibraries(files, steamFolder))
     {
         const auto known = std::find_if(libraries.begin(), libraries.end(), [&](const SteamLibrary& library) {
-            return SameDirectory(library.folder, listed.folder);
+            return files.IsSameFolder(library.folder, listed.folder);
         });
         if (known == libraries.end())
             libraries.push_back(std::move(listed));
@@ -159,7 +151,7 @@ std::vector<SteamAppFolder> FindSteamAppFolders(const platform::FileSystem& file
     for (const auto& steamFolder : steamFolders)
         for (const auto& library : ReadSteamLibraries(files, steamFolder))
         {
-            if (!ListsApp(library, appId) || ContainsDirectory(lookedInto, library.folder))
+            if (!ListsApp(library, appId) || ContainsDirectory(files, lookedInto, library.folder))
                 continue;
             lookedInto.push_back(library.folder);
             if (auto folder = ReadSteamAppFolder(files, library.folder, appId))

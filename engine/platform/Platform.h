@@ -175,6 +175,26 @@ public:
     // cannot be read counts as Other.
     virtual EntryKind KindOf(const std::filesystem::path& path) const;
 
+    // Where path leads, asked of the whole path as the system resolves it
+    // (links followed, "." and ".." taken), not below the chosen folders:
+    // for comparing folders that come from outside, never for a path that is
+    // then worked on.
+    //
+    // Whether one and other are the same file or folder; empty when either
+    // cannot be reached.
+    std::optional<bool> SameEntry(const std::filesystem::path& one, const std::filesystem::path& other) const;
+    // Whether two paths name one folder, however they are spelled (links,
+    // "..", a final separator); compared as written when either cannot be
+    // reached.
+    bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other) const;
+    // The path with every link followed, as far as it exists (the rest
+    // appended as written); empty when it cannot be read.
+    std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path) const;
+    // Whether path leads to a folder, through links. Raises the filesystem
+    // library's error when the status cannot be read for a reason other than
+    // absence.
+    bool LeadsToFolder(const std::filesystem::path& path) const;
+
     // What the link at path names, told apart from any other link's: the
     // text written in a symbolic link (POSIX); on Windows the path the link
     // finally leads to. Empty when path is no link or that cannot be read.
@@ -446,6 +466,9 @@ extern const char* const TextLineBreak;
 // prefix Wine itself would use ($WINEPREFIX, else ~/.wine); a run makes the
 // platform of the prefix that holds the game from it with ForWinePrefix.
 std::unique_ptr<Platform> CreateNativePlatform();
+
+// The folder this process was started in (the payload's, for the installer).
+std::filesystem::path WorkingFolder();
 
 } // namespace platform
 

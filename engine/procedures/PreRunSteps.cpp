@@ -69,7 +69,7 @@ bool OneWinePrefix(const platform::FileSystem& system, const fs::path& gameDirec
 {
     const auto gamePrefix = WinePrefixHolding(system, gameDirectory);
     const auto documentsPrefix = WinePrefixHolding(system, documentsDirectory);
-    if (!gamePrefix || !documentsPrefix || IsSameFolder(*gamePrefix, *documentsPrefix))
+    if (!gamePrefix || !documentsPrefix || system.IsSameFolder(*gamePrefix, *documentsPrefix))
         return true;
     return questions.UseTwoWinePrefixes(*gamePrefix, *documentsPrefix);
 }

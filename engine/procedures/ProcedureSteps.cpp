@@ -53,7 +53,7 @@ void LogOtherDocumentsDirectories(const platform::Platform& system, const fs::pa
     {
         return;
     }
-    const auto isTaken = [&](const fs::path& folder) { return IsSameFolder(folder, documentsDirectory); };
+    const auto isTaken = [&](const fs::path& folder) { return system.IsSameFolder(folder, documentsDirectory); };
     if (std::none_of(valid.begin(), valid.end(), isTaken))
         return; // a folder of the player's own choosing: the others are no alternative to it
     for (const fs::path& folder : valid)

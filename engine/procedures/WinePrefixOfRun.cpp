@@ -8,7 +8,7 @@
 #include "launchers/SteamLibraries.h"
 #ifndef _WIN32
 #include "game/WinePrefixChoice.h"
-#include "platform/posix/UserEnvironment.h"
+#include "platform/WineHost.h"
 #endif
 
 namespace engine
@@ -41,7 +41,7 @@ std::optional<fs::path> WinePrefixVariable()
 #ifdef _WIN32
     return std::nullopt;
 #else
-    const auto value = platform::posix::EnvironmentVariable("WINEPREFIX");
+    const auto value = platform::HostEnvironmentVariable("WINEPREFIX");
     if (!value || value->empty())
         return std::nullopt;
     return PathFromUtf8(*value);
@@ -63,11 +63,11 @@ bool WinePrefixOfRun::FollowGame(const std::optional<fs::path>& gameDirectory)
         folder = search.chosen;
         m_otherGamePrefixes.clear();
         for (const auto& found : search.gamePrefixes)
-            if (!IsSameFolder(found, *folder))
+            if (!m_start.IsSameFolder(found, *folder))
                 m_otherGamePrefixes.push_back(found);
 #endif
     }
-    if (m_folder && IsSameFolder(*m_folder, *folder))
+    if (m_folder && m_start.IsSameFolder(*m_folder, *folder))
         return false;
     Use(*folder);
     return true;
@@ -82,11 +82,11 @@ void WinePrefixOfRun::Use(const fs::path& folder)
     m_folder = folder;
 
     m_notes.clear();
-    if (const auto variable = WinePrefixVariable(); variable && !IsSameFolder(*variable, folder))
+    if (const auto variable = WinePrefixVariable(); variable && !m_start.IsSameFolder(*variable, folder))
         m_notes.push_back("Using the Wine prefix " + Quote(folder) + ", which holds the game, instead of " +
                           Quote(*variable) + " that WINEPREFIX names.");
     for (const auto& other : m_otherGamePrefixes)
-        if (!IsSameFolder(other, folder))
+        if (!m_start.IsSameFolder(other, folder))
             m_notes.push_back("The Sims 4 is also installed in the Wine prefix " + Quote(other) + '.');
 }
 
