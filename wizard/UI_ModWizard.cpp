@@ -1,5 +1,7 @@
 #include "UI_ModWizard.h"
 
+#include <utility>
+
 #include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -163,16 +165,22 @@ void UI_ModWizard::FinishPages()
 // Windows gives a dialog's buttons their Alt keys only while the focus is
 // outside the page's own controls (a field, the check box, the log); the
 // wizard's table of keys answers them wherever the focus is. GTK does so
-// by itself.
+// by itself. Each key has a command of its own, not its button's id: a
+// command with a button's id would click the button even while it is
+// disabled (Back and Next while a run is under way).
 void UI_ModWizard::BindButtonKeys()
 {
 #ifdef __WXMSW__
     std::vector<wxAcceleratorEntry> keys;
-    const auto addKey = [&keys](const wxString& label, int id) {
+    std::vector<std::pair<int, int>> buttonOfCommand;
+    const auto addKey = [&](const wxString& label, int buttonId) {
         wxString text;
         const int key = wxControl::FindAccelIndex(label, &text);
-        if (key != wxNOT_FOUND)
-            keys.emplace_back(wxACCEL_ALT, static_cast<int>(wxToupper(text[key])), id);
+        if (key == wxNOT_FOUND)
+            return;
+        const int command = wxWindow::NewControlId();
+        keys.emplace_back(wxACCEL_ALT, static_cast<int>(wxToupper(text[key])), command);
+        buttonOfCommand.emplace_back(command, buttonId);
     };
     for (const int id : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL})
         if (wxWindow* const button = FindWindow(id))
@@ -182,13 +190,17 @@ void UI_ModWizard::BindButtonKeys()
     const wxString finish("&Finish");
     addKey(wxGetTranslation(finish), wxID_FORWARD);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
-    Bind(wxEVT_MENU, [this](wxCommandEvent& key) {
-        auto* const button = dynamic_cast<wxButton*>(FindWindow(key.GetId()));
-        if (!button || !button->IsEnabled())
-            return;
-        wxCommandEvent click(wxEVT_BUTTON, key.GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    });
+    for (const auto& [command, buttonId] : buttonOfCommand)
+        Bind(
+            wxEVT_MENU,
+            [this, buttonId = buttonId](wxCommandEvent&) {
+                auto* const button = dynamic_cast<wxButton*>(FindWindow(buttonId));
+                if (!button || !button->IsEnabled())
+                    return;
+                wxCommandEvent click(wxEVT_BUTTON, buttonId);
+                click.SetEventObject(button);
+                button->GetEventHandler()->ProcessEvent(click);
+            },
+            command);
 #endif
 }

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include "Accessibility.h"
+#include "CentredOnOwner.h"
 
 namespace
 {
@@ -27,12 +28,13 @@ namespace wizard
 {
 // GTK names a message window by its kind ("Question") and makes the window
 // only once it is shown, where a call queued now runs. Windows names it by its
-// title.
+// title. On both it opens centred on the wizard.
 int ShowNamed(wxMessageDialog& dialog)
 {
 #ifdef __WXGTK__
     dialog.CallAfter([&dialog] { accessibility::SetName(&dialog, dialog.GetCaption()); });
 #endif
+    const CentredOnOwner centred;
     return dialog.ShowModal();
 }
 

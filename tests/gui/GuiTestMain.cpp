@@ -28,7 +28,21 @@ protected:
     }
     void Exit(wxDialog*) override {}
 };
+
+UnexpectedModalHook* g_fallback = nullptr;
 } // namespace
+
+ShownModalWindows::ShownModalWindows()
+{
+    if (g_fallback)
+        g_fallback->Unregister();
+}
+
+ShownModalWindows::~ShownModalWindows()
+{
+    if (g_fallback)
+        g_fallback->Register();
+}
 
 int RunGuiTests(int argc, char** argv, wxApp* app)
 {
@@ -49,8 +63,10 @@ int RunGuiTests(int argc, char** argv, wxApp* app)
 
     UnexpectedModalHook fallback;
     fallback.Register();
+    g_fallback = &fallback;
 
     const int result = RUN_ALL_TESTS();
+    g_fallback = nullptr;
     fallback.Unregister();
     wxEntryCleanup();
     return result;

@@ -1,5 +1,6 @@
 // Shows every page of both wizards on the display and saves a picture of each
-// (with ImageMagick's import), for looking at the layout. Not a test.
+// (with ImageMagick's import; on Windows, a BMP of the screen), for looking at
+// the layout. Not a test.
 //
 //   klem_gui_screenshots <output folder> [language]
 //
@@ -15,6 +16,9 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/html/htmlwin.h>
 #include <wx/init.h>
 #include <wx/modalhook.h>
@@ -55,14 +59,29 @@ void Settle()
     }
 }
 
+// Saves what the screen shows of window in file, named without its
+// extension: a PNG from ImageMagick's import where the X display is at hand,
+// a BMP from the screen itself on Windows (its toolkit is built without PNG).
 void Capture(wxWindow* window, const wxString& file)
 {
     Settle();
     const wxRect rect = window->GetScreenRect();
+#ifdef __WXMSW__
+    const wxString picture = file + ".bmp";
+    wxBitmap bitmap(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    bitmap.SaveFile(picture, wxBITMAP_TYPE_BMP);
+#else
+    const wxString picture = file + ".png";
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d \"%s\"", rect.width,
-                                              rect.height, rect.x, rect.y, file);
+                                              rect.height, rect.x, rect.y, picture);
     wxExecute(command, wxEXEC_SYNC);
-    std::cout << file.utf8_string() << ": window " << rect.width << "x" << rect.height << "\n";
+#endif
+    std::cout << picture.utf8_string() << ": window " << rect.width << "x" << rect.height << "\n";
 }
 
 void PressNext(wxWizard* wizard)
@@ -116,7 +135,7 @@ template <typename Wizard> void ShootAll(Wizard* wizard, const wxString& folder,
     {
         if (i > 0)
             PressNext(wizard);
-        Capture(wizard, wxString::Format("%s/%s-%zu.png", folder, name, i + 1));
+        Capture(wizard, wxString::Format("%s/%s-%zu", folder, name, i + 1));
         PrintLayout(wizard);
     }
     PrintPageSizes(wizard);
@@ -136,6 +155,10 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv))
         return 1;
     UseLanguage(language);
+    // A loop of events for the yields to run: on Windows a yield without one
+    // handles no message.
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator active(&loop);
     AnswerEverything answers;
     answers.Register();
     const auto native = platform::CreateNativePlatform();
@@ -150,7 +173,7 @@ int main(int argc, char** argv)
         Settle();
         if (auto* const html = dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("htmlWindow", install)))
             html->Scroll(0, 100000);
-        Capture(install, folder + "/install-log-levels.png");
+        Capture(install, folder + "/install-log-levels");
         install->Destroy();
     }
     {
