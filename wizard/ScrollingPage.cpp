@@ -2,6 +2,10 @@
 
 #include <wx/sizer.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 ScrollingPage::ScrollingPage(wxWizard* wizard)
 {
     Create(wizard, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL | wxHSCROLL);
@@ -20,6 +24,15 @@ void ScrollingPage::ScrollWithin(const wxSize& area)
 {
     const wxSize content = ContentSize();
     const int step = GetCharHeight();
-    SetScrollRate(content.x > area.x ? step : 0, content.y > area.y ? step : 0);
+    const bool across = content.x > area.x;
+    const bool down = content.y > area.y;
+    SetScrollRate(across ? step : 0, down ? step : 0);
     FitInside();
+#ifdef __WXGTK__
+    // GTK draws its scroll bars over the contents, and only while the pointer
+    // moves there: a page that scrolls keeps its bar in sight, which tells
+    // the player that there is more of it.
+    if ((across || down) && GTK_IS_SCROLLED_WINDOW(m_widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_widget), FALSE);
+#endif
 }

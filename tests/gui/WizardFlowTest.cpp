@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <wx/checkbox.h>
+
 #include "GameSandbox.h"
 #include "base/PathText.h"
 #include "TreeSnapshot.h"
@@ -131,6 +133,23 @@ TYPED_TEST(WizardFlowTest, EveryTextFitsThePageWidth)
                 {
                     EXPECT_LE(text->GetTextExtent(line).x + 2 * 5, pageWidth) << Utf8(line);
                 }
+}
+
+// A text may be bold or smaller, but in the page's own face: a font made from
+// a family and a point size takes another face on Windows than the system's,
+// which the page has.
+TYPED_TEST(WizardFlowTest, EveryTextIsInThePagesFace)
+{
+    this->Build();
+    for (wxWizardPageSimple* const page : this->wizard->m_pages)
+    {
+        const std::string face = Utf8(page->GetFont().GetFaceName());
+        for (wxWindow* const child : page->GetChildren())
+            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxCheckBox*>(child))
+            {
+                EXPECT_EQ(Utf8(child->GetFont().GetFaceName()), face) << Utf8(child->GetLabel());
+            }
+    }
 }
 
 TYPED_TEST(WizardFlowTest, DetectedDirectoriesFillTheFields)
