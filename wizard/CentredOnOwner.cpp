@@ -8,13 +8,15 @@
 namespace
 {
 // The hook that watches this thread's message windows while one is shown.
-thread_local HHOOK g_hook = nullptr;
+// Windows runs a thread's hook on that thread alone, so each thread that shows
+// a message window sets and keeps its own.
+thread_local HHOOK thisThreadsHook = nullptr;
 
 void Unhook()
 {
-    if (g_hook)
-        ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
+    if (thisThreadsHook)
+        ::UnhookWindowsHookEx(thisThreadsHook);
+    thisThreadsHook = nullptr;
 }
 
 bool IsDialog(HWND window)
@@ -58,14 +60,14 @@ LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
         if (!(place.flags & SWP_NOSIZE) && owner && IsDialog(sent.hwnd))
             CentreOn(sent.hwnd, owner);
     }
-    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+    return ::CallNextHookEx(thisThreadsHook, code, wParam, lParam);
 }
 } // namespace
 
 CentredOnOwner::CentredOnOwner()
 {
     Unhook();
-    g_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &AfterMessage, nullptr, ::GetCurrentThreadId());
+    thisThreadsHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &AfterMessage, nullptr, ::GetCurrentThreadId());
 }
 
 CentredOnOwner::~CentredOnOwner()
