@@ -142,10 +142,10 @@ std::u16string WineDllOverridesKey(const std::string& program);
 // never name a path again after a check: see RunFolders.
 //
 // The operations that work below the chosen folders take the run's folders
-// (RunFolders.h) as their first parameter; these are the ones a test platform
-// overrides. Each has a twin without it, for the engine's calls, that passes
-// Folders(): a file system of its own works in no run's folders, the file
-// system of a run (PlatformOfRun.h) in that run's.
+// (RunFolders.h) as their first parameter, and a platform that replaces one
+// overrides that form. Each has a twin without it, for the engine's calls,
+// that passes Folders(): a file system of its own works in no run's folders,
+// the file system of a run (PlatformOfRun.h) in that run's.
 class FileSystem
 {
 public:
