@@ -4,6 +4,8 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 namespace engine
 {
@@ -26,9 +28,9 @@ constexpr std::size_t FoldersOpenPerThread = 8;
 
 StagedCopies::StagedCopies(const platform::FileSystem& system) : m_system(system)
 {
-    const std::vector<fs::path> chosen = platform::ChosenFolders::OfThisThread();
     for (std::size_t thread = 0; thread < CopyThreads; ++thread)
-        m_threads.emplace_back([this, chosen] { Work(chosen); });
+        m_threads.emplace_back(
+            [this, folders = system.Folders().ForThread(FoldersOpenPerThread)] { Work(folders); });
 }
 
 StagedCopies::~StagedCopies()
@@ -83,10 +85,9 @@ void StagedCopies::Finish()
     }
 }
 
-void StagedCopies::Work(const std::vector<fs::path>& chosen)
+void StagedCopies::Work(const platform::RunFolders& folders)
 {
-    const platform::ChosenFolders folders(chosen);
-    platform::ChosenFolders::KeepOpenAtMost(FoldersOpenPerThread);
+    const platform::FileSystemOfRun system(m_system, folders);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;)
     {
@@ -102,7 +103,7 @@ void StagedCopies::Work(const std::vector<fs::path>& chosen)
         std::exception_ptr failure;
         try
         {
-            CopyIntoStagedFolder(m_system, copy.source, copy.newFile, copy.shownAs);
+            CopyIntoStagedFolder(system, copy.source, copy.newFile, copy.shownAs);
         }
         catch (...)
         {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/RunFolders.h"
 
 namespace engine
 {
@@ -20,8 +21,9 @@ namespace engine
 // meanwhile keeps both the server and this process busy. Nothing reads the
 // folder until it is put in place, so the order in which its files arrive
 // does not matter; the caller creates each folder before it hands over the
-// files in it. Each thread works below the caller's chosen folders as the
-// caller does (ChosenFolders), keeping few folders open.
+// files in it. Each thread works in the folders of the caller's run
+// (system.Folders()) as the caller does, with a table of its own that keeps
+// few folders open, and waits for a held file as the run does.
 class StagedCopies
 {
 public:
@@ -45,7 +47,7 @@ private:
         std::filesystem::path source, newFile, shownAs;
     };
 
-    void Work(const std::vector<std::filesystem::path>& chosen);
+    void Work(const platform::RunFolders& folders);
 
     const platform::FileSystem& m_system;
     // Each side is woken only while it waits: under Wine every wake-up is a

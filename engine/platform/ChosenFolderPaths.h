@@ -8,8 +8,13 @@
 namespace engine
 {
 
+namespace platform
+{
+class RunFolders;
+}
+
 // How the file-system operations of each system find where a path lies with
-// respect to the folders of ChosenFolders (Platform.h).
+// respect to the chosen folders of a run (RunFolders.h).
 namespace platform::chosen
 {
 // A path strictly below a chosen folder: the folder as the user gave it and the
@@ -28,22 +33,12 @@ struct PathBelow
 // path in the one spelling compared: no "." or "x/..", no trailing separator.
 std::filesystem::path NormalPath(const std::filesystem::path& path);
 
-// Where path lies below the innermost chosen folder of this thread that holds
-// it; empty when it lies below none, or is one itself.
-std::optional<PathBelow> Split(const std::filesystem::path& path);
+// Where path lies below the innermost chosen folder of run that holds it;
+// empty when it lies below none, or is one itself.
+std::optional<PathBelow> Split(const RunFolders& run, const std::filesystem::path& path);
 
-// Closes whatever this thread keeps open for the folder at path and below it;
-// defined with the table itself (FileSystem.cpp, OpenFoldersOfThread.h).
-void ForgetOpenFolders(const std::filesystem::path& path);
-
-// Sets how many folders this thread keeps open at most; defined as above.
-void KeepOpenFoldersAtMost(std::size_t count);
-
-// Makes this thread's table of open folders, which lives as long as what
-// this returns; defined as above. Storage of a thread holds only a pointer
-// to it: objects with destructors there are destroyed out of order when a
-// thread ends, in programs built with mingw-w64.
-std::shared_ptr<void> MakeOpenFoldersOfThisThread();
+// Lets go of what run keeps open for the folder at path and below it.
+void ForgetOpenFolders(const RunFolders& run, const std::filesystem::path& path);
 } // namespace platform::chosen
 
 } // namespace engine

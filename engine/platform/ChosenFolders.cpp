@@ -1,7 +1,8 @@
-// The folders of ChosenFolders and where a path lies below them; the same on
-// every system.
+// Where a path lies below the chosen folders of a run (RunFolders); the same
+// on every system.
 #include "platform/ChosenFolderPaths.h"
 #include "platform/Platform.h"
+#include "platform/RunFolders.h"
 
 #include <algorithm>
 
@@ -14,70 +15,6 @@ namespace fs = std::filesystem;
 
 namespace platform
 {
-struct ChosenOnThisThread
-{
-    std::vector<std::shared_ptr<const fs::path>> folders; // in the order they were given
-    std::shared_ptr<void> openFolders;
-};
-
-namespace
-{
-// Kept by the first ChosenFolders object of the thread (see
-// MakeOpenFoldersOfThisThread for why only a pointer).
-thread_local ChosenOnThisThread* thisThread = nullptr;
-
-const std::vector<std::shared_ptr<const fs::path>> noFolders;
-
-const std::vector<std::shared_ptr<const fs::path>>& ChosenOfThisThread()
-{
-    return thisThread != nullptr ? thisThread->folders : noFolders;
-}
-} // namespace
-
-ChosenFolders::ChosenFolders(std::vector<fs::path> folders) : m_folders(std::move(folders))
-{
-    if (thisThread == nullptr)
-    {
-        m_thread = std::make_unique<ChosenOnThisThread>();
-        m_thread->openFolders = chosen::MakeOpenFoldersOfThisThread();
-        thisThread = m_thread.get();
-    }
-    for (auto& folder : m_folders)
-    {
-        folder = chosen::NormalPath(folder);
-        thisThread->folders.push_back(std::make_shared<const fs::path>(folder));
-    }
-}
-
-ChosenFolders::~ChosenFolders()
-{
-    const auto named = [](const fs::path& folder) {
-        return [&folder](const std::shared_ptr<const fs::path>& chosen) { return *chosen == folder; };
-    };
-    auto& chosenFolders = thisThread->folders;
-    for (const auto& folder : m_folders)
-    {
-        chosenFolders.erase(std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)));
-        if (std::find_if(chosenFolders.begin(), chosenFolders.end(), named(folder)) == chosenFolders.end())
-            chosen::ForgetOpenFolders(folder);
-    }
-    if (m_thread)
-        thisThread = nullptr; // the table of open folders goes with it
-}
-
-std::vector<fs::path> ChosenFolders::OfThisThread()
-{
-    std::vector<fs::path> folders;
-    for (const auto& folder : ChosenOfThisThread())
-        folders.push_back(*folder);
-    return folders;
-}
-
-void ChosenFolders::KeepOpenAtMost(std::size_t count)
-{
-    chosen::KeepOpenFoldersAtMost(count);
-}
-
 LinkOnTheWayError::LinkOnTheWayError(const char* operation, const fs::path& path, const fs::path& link)
     : fs::filesystem_error(operation, path, link, std::make_error_code(std::errc::too_many_symbolic_link_levels)),
       m_reason(Quote(link) + " is a link"),
@@ -154,10 +91,11 @@ bool IsNormalText(const Text& text)
 
 // Split for a path already spelled as NormalPath spells it: the chosen
 // folders are compared as text, with no path built on the way.
-std::optional<PathBelow> SplitNormalText(const Text& text)
+std::optional<PathBelow> SplitNormalText(const std::vector<std::shared_ptr<const fs::path>>& chosenFolders,
+                                        const Text& text)
 {
     const std::shared_ptr<const fs::path>* innermost = nullptr;
-    for (const auto& folder : ChosenOfThisThread())
+    for (const auto& folder : chosenFolders)
     {
         const Text& prefix = folder->native();
         if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
@@ -195,15 +133,15 @@ Text PathBelow::PrefixText(std::size_t count) const
     return prefix;
 }
 
-std::optional<PathBelow> Split(const fs::path& path)
+std::optional<PathBelow> Split(const RunFolders& run, const fs::path& path)
 {
-    const auto& chosenFolders = ChosenOfThisThread();
+    const auto& chosenFolders = run.Chosen();
     if (chosenFolders.empty())
         return std::nullopt;
     // A path that matches no folder as text is compared by its names, as
     // the folders' own spelling may differ (a drive letter's case).
     if (IsNormalText(path.native()))
-        if (auto split = SplitNormalText(path.native()))
+        if (auto split = SplitNormalText(chosenFolders, path.native()))
             return split;
     const fs::path normal = NormalPath(path);
     std::optional<PathBelow> innermost;

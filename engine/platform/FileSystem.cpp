@@ -1,8 +1,7 @@
-// The file-system operations that are the same on every system, written once
-// over the system's own folder handle; each system's own are in
-// WindowsFiles.cpp and PosixFiles.cpp.
-#include "platform/OpenFoldersOfThread.h"
+// The file-system operations that are the same on every system; each
+// system's own are in WindowsFiles.cpp and PosixFiles.cpp.
 #include "platform/Platform.h"
+#include "platform/RunFolders.h"
 
 #include <utility>
 
@@ -13,48 +12,18 @@ namespace fs = std::filesystem;
 
 namespace platform
 {
-namespace
+const RunFolders& FileSystem::Folders() const
 {
-// The folders opened below the chosen folders (and the chosen folders
-// themselves); see ChosenFolders. The bound keeps the handles few however deep
-// the folders go.
-constexpr std::size_t MostOpenFolders = 64;
-// This thread's, while it has chosen folders (MakeOpenFoldersOfThisThread).
-thread_local chosen::OpenFolders* openFolders = nullptr;
-} // namespace
+    return RunFolders::None();
+}
 
-std::vector<fs::path> FileSystem::FolderEntries(const fs::path& path) const
+std::vector<fs::path> FileSystem::FolderEntries(const RunFolders& run, const fs::path& path) const
 {
     std::vector<fs::path> names;
-    for (auto& entry : FolderListing(path))
+    for (auto& entry : FolderListing(run, path))
         names.push_back(std::move(entry.name));
     return names;
 }
-
-namespace chosen
-{
-OpenFolders* OpenFoldersOfThisThread()
-{
-    return openFolders;
-}
-
-void ForgetOpenFolders(const fs::path& path)
-{
-    if (openFolders != nullptr)
-        openFolders->ForgetFolderAndBelow(path);
-}
-
-void KeepOpenFoldersAtMost(std::size_t count)
-{
-    if (openFolders != nullptr)
-        openFolders->Limit(count);
-}
-
-std::shared_ptr<void> MakeOpenFoldersOfThisThread()
-{
-    return MakeTableOfThisThread(openFolders, MostOpenFolders);
-}
-} // namespace chosen
 
 } // namespace platform
 

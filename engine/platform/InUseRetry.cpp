@@ -8,9 +8,7 @@ namespace engine
 
 namespace platform
 {
-namespace
-{
-const InUseRetry& SystemRetry()
+const InUseRetry& SystemInUseRetry()
 {
     static const InUseRetry retry = [] {
         InUseRetry bounds; // the bound and the pauses as InUseRetry gives them
@@ -18,24 +16,6 @@ const InUseRetry& SystemRetry()
         return bounds;
     }();
     return retry;
-}
-
-thread_local const InUseRetry* replacement = nullptr;
-} // namespace
-
-const InUseRetry& CurrentInUseRetry()
-{
-    return replacement != nullptr ? *replacement : SystemRetry();
-}
-
-ScopedInUseRetry::ScopedInUseRetry(InUseRetry retry) : m_replaced(replacement), m_retry(std::move(retry))
-{
-    replacement = &m_retry;
-}
-
-ScopedInUseRetry::~ScopedInUseRetry()
-{
-    replacement = m_replaced;
 }
 
 bool RetryWhileInUse(const InUseRetry& retry, const std::function<bool()>& attempt)

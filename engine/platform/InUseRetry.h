@@ -25,24 +25,10 @@ struct InUseRetry
     std::function<void(Duration)> pause;
 };
 
-// The retry of this thread's file operations: the default above with the
-// system's sleep, unless a ScopedInUseRetry replaced it.
-const InUseRetry& CurrentInUseRetry();
-
-// Replaces the retry of this thread's file operations while the object lives,
-// so that a test of the bound needs not wait for the real one.
-class ScopedInUseRetry
-{
-public:
-    explicit ScopedInUseRetry(InUseRetry retry);
-    ~ScopedInUseRetry();
-    ScopedInUseRetry(const ScopedInUseRetry&) = delete;
-    ScopedInUseRetry& operator=(const ScopedInUseRetry&) = delete;
-
-private:
-    const InUseRetry* m_replaced;
-    InUseRetry m_retry;
-};
+// The default above with the system's sleep: the retry of a run unless the
+// run was given its own (RunFolders), as a test of the bound is, so that it
+// needs not wait for the real one.
+const InUseRetry& SystemInUseRetry();
 
 // Calls attempt until it answers true (done), pausing between calls as retry
 // says: twice as long each time from firstPause, never longer than

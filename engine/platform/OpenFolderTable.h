@@ -12,7 +12,7 @@ namespace engine
 {
 
 // The folders that the file-system operations of each system keep open below
-// the chosen folders (ChosenFolders, Platform.h), and the walk that reaches a
+// a run's chosen folders (RunFolders.h), and the walk that reaches a
 // folder there through them; the same on every system, over its own handle.
 namespace platform::chosen
 {
@@ -103,21 +103,6 @@ private:
     std::uint64_t m_uses = 0;
     std::map<typename std::filesystem::path::string_type, Folder> m_folders;
 };
-
-// Makes a table for this thread and points threadTable (in the thread's
-// storage) at it while what this returns lives (MakeOpenFoldersOfThisThread).
-template <typename Handle>
-std::shared_ptr<void> MakeTableOfThisThread(OpenFolderTable<Handle>*& threadTable, std::size_t mostOpen)
-{
-    auto table = std::make_shared<OpenFolderTable<Handle>>(mostOpen);
-    threadTable = table.get();
-    // Nothing of the thread points at the table once it goes.
-    return std::shared_ptr<void>(nullptr, [&threadTable, table](void*) mutable {
-        if (threadTable == table.get())
-            threadTable = nullptr;
-        table.reset();
-    });
-}
 
 // The folder at below.Prefix(count), open: found in table, or reached from the
 // deepest folder on its way that is open there, each folder after it opened by

@@ -11,10 +11,10 @@
 namespace engine
 {
 
-// The table of the folders this thread keeps open below its chosen folders,
-// over the system's own handle: kept in FileSystem.cpp, which holds what the
-// file-system operations of every system do alike, and used by each system's
-// own operations (WindowsFiles.cpp, PosixFiles.cpp) to reach a folder there.
+// The table of the folders a run keeps open below its chosen folders, over
+// the system's own handle: each RunFolders owns one (one for each thread that
+// works for the run), and each system's own operations (WindowsFiles.cpp,
+// PosixFiles.cpp) reach a folder there through it.
 namespace platform::chosen
 {
 #ifdef _WIN32
@@ -24,9 +24,11 @@ using FolderHandle = posix::Descriptor;
 #endif
 using OpenFolders = OpenFolderTable<FolderHandle>;
 
-// This thread's table while it has chosen folders (MakeOpenFoldersOfThisThread);
-// null otherwise.
-OpenFolders* OpenFoldersOfThisThread();
+class OpenFoldersOfRun : public OpenFolders
+{
+public:
+    using OpenFolders::OpenFolders;
+};
 } // namespace platform::chosen
 
 } // namespace engine

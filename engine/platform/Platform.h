@@ -28,6 +28,8 @@ namespace engine
 namespace platform
 {
 
+class RunFolders; // RunFolders.h
+
 // The Direct3D values the installer's check asks for: the hardware driver
 // (D3D_DRIVER_TYPE_HARDWARE) at feature level 11.0 (D3D_FEATURE_LEVEL_11_0),
 // with the SDK version of the Direct3D 11 headers.
@@ -136,12 +138,21 @@ std::u16string WineDllOverridesKey(const std::string& program);
 // platform is made: off Windows the Wine prefix a platform answers from is
 // chosen by reading Steam's files. The engine otherwise reaches them through
 // the platform it is handed, whose answers tests replace.
-// Below a folder of ChosenFolders they never follow a link and never name
-// a path again after a check: see ChosenFolders.
+// Below a chosen folder of the run they work for they never follow a link and
+// never name a path again after a check: see RunFolders.
+//
+// The operations that work below the chosen folders take the run's folders
+// (RunFolders.h) as their first parameter, and a platform that replaces one
+// overrides that form. Each has a twin without it, for the engine's calls,
+// that passes Folders(): a file system of its own works in no run's folders,
+// the file system of a run (PlatformOfRun.h) in that run's.
 class FileSystem
 {
 public:
     virtual ~FileSystem() = default;
+
+    // The folders the operations without a RunFolders work in.
+    virtual const RunFolders& Folders() const;
 
     // Whether path is itself a symbolic link or junction, without following it.
     virtual bool IsLink(const std::filesystem::path& path) const;
@@ -154,26 +165,38 @@ public:
     // Removes the file (or stream, or link, or empty folder) at path; false
     // when nothing was there. Raises FileInUseError as RenameOver does, the
     // filesystem library's error when the system refuses otherwise.
-    virtual bool RemoveFile(const std::filesystem::path& path) const;
+    bool RemoveFile(const std::filesystem::path& path) const { return RemoveFile(Folders(), path); }
+    virtual bool RemoveFile(const RunFolders& run, const std::filesystem::path& path) const;
 
     // The names of the entries of the folder at path. Raises the filesystem
     // library's error when the folder cannot be listed.
-    virtual std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& path) const;
+    std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& path) const
+    {
+        return FolderEntries(Folders(), path);
+    }
+    virtual std::vector<std::filesystem::path> FolderEntries(const RunFolders& run,
+                                                             const std::filesystem::path& path) const;
 
     // The entries of the folder at path with their kinds, as the system's
     // listing gives them (an entry is asked about on its own only where the
     // listing cannot say what it is), so a walk of a folder tree costs one
     // listing a folder. Raises as FolderEntries does.
-    virtual std::vector<FolderEntry> FolderListing(const std::filesystem::path& path) const;
+    std::vector<FolderEntry> FolderListing(const std::filesystem::path& path) const
+    {
+        return FolderListing(Folders(), path);
+    }
+    virtual std::vector<FolderEntry> FolderListing(const RunFolders& run, const std::filesystem::path& path) const;
 
     // Creates the folder at path and the folders above it that are missing;
     // false when all of them were there. Raises the filesystem library's
     // error when the system refuses.
-    virtual bool CreateFolders(const std::filesystem::path& path) const;
+    bool CreateFolders(const std::filesystem::path& path) const { return CreateFolders(Folders(), path); }
+    virtual bool CreateFolders(const RunFolders& run, const std::filesystem::path& path) const;
 
     // What is at path itself, without following a link there. A status that
     // cannot be read counts as Other.
-    virtual EntryKind KindOf(const std::filesystem::path& path) const;
+    EntryKind KindOf(const std::filesystem::path& path) const { return KindOf(Folders(), path); }
+    virtual EntryKind KindOf(const RunFolders& run, const std::filesystem::path& path) const;
 
     // Where path leads, asked of the whole path as the system resolves it
     // (links followed, "." and ".." taken), not below the chosen folders:
@@ -198,7 +221,8 @@ public:
     // What the link at path names, told apart from any other link's: the
     // text written in a symbolic link (POSIX); on Windows the path the link
     // finally leads to. Empty when path is no link or that cannot be read.
-    virtual std::optional<std::string> LinkText(const std::filesystem::path& path) const;
+    std::optional<std::string> LinkText(const std::filesystem::path& path) const { return LinkText(Folders(), path); }
+    virtual std::optional<std::string> LinkText(const RunFolders& run, const std::filesystem::path& path) const;
 
     // The whole content of what path leads to when that is a regular file of at
     // most maxBytes; empty for anything else (missing, unreadable, a folder, a
@@ -216,34 +240,59 @@ public:
     // filesystem library's error naming the path that failed (source for a
     // read, newFile for a write); newFile may then be left behind, for the
     // caller to remove.
-    virtual void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile,
-                               bool flush) const;
+    void CopyToNewFile(const std::filesystem::path& source, const std::filesystem::path& newFile, bool flush) const
+    {
+        CopyToNewFile(Folders(), source, newFile, flush);
+    }
+    virtual void CopyToNewFile(const RunFolders& run, const std::filesystem::path& source,
+                               const std::filesystem::path& newFile, bool flush) const;
 
     // Writes bytes into newFile, taken as CopyToNewFile takes it, with
     // permissions when given (on Windows only whether the file is read-only),
     // and flushes it. Raises as CopyToNewFile does.
-    virtual void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes,
-                              std::optional<std::filesystem::perms> permissions = std::nullopt) const;
+    void WriteNewFile(const std::filesystem::path& newFile, const std::string& bytes,
+                      std::optional<std::filesystem::perms> permissions = std::nullopt) const
+    {
+        WriteNewFile(Folders(), newFile, bytes, permissions);
+    }
+    virtual void WriteNewFile(const RunFolders& run, const std::filesystem::path& newFile, const std::string& bytes,
+                              std::optional<std::filesystem::perms> permissions) const;
 
     // Renames from to to, replacing the file there; with flush, the new name is
     // on the disk before the call returns. Raises FileInUseError when the
     // system still refuses because another program holds one of the files
-    // once the wait of InUseRetry is spent, the filesystem library's error
+    // once the run's wait (InUseRetry) is spent, the filesystem library's error
     // for any other refusal.
-    virtual void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush) const;
+    void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush) const
+    {
+        RenameOver(Folders(), from, to, flush);
+    }
+    virtual void RenameOver(const RunFolders& run, const std::filesystem::path& from, const std::filesystem::path& to,
+                            bool flush) const;
 
     // CopyToNewFile then RenameOver, neither flushed: the copy for a
     // destination where nothing is. On Windows the file is written and renamed
     // through one handle, which saves the system a second open of it for
     // every file of a payload. Raises as the two do; newFile may be left
     // behind, for the caller to remove.
-    virtual void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
+    void CopyToNewFileAndRename(const std::filesystem::path& source, const std::filesystem::path& newFile,
+                                const std::filesystem::path& destination) const
+    {
+        CopyToNewFileAndRename(Folders(), source, newFile, destination);
+    }
+    virtual void CopyToNewFileAndRename(const RunFolders& run, const std::filesystem::path& source,
+                                        const std::filesystem::path& newFile,
                                         const std::filesystem::path& destination) const;
 
     // Renames the file or folder from to to, where nothing may be: raises
     // the filesystem library's error when something is there (nothing is
     // replaced), FileInUseError as RenameOver does.
-    virtual void RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    void RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to) const
+    {
+        RenameToFreeName(Folders(), from, to);
+    }
+    virtual void RenameToFreeName(const RunFolders& run, const std::filesystem::path& from,
+                                  const std::filesystem::path& to) const;
 
     // Gives the folder staged, built whole under a name of the engine's own,
     // the name destination. Whatever is at destination (the folder it
@@ -255,7 +304,14 @@ public:
     // Returns the name what was replaced has now, empty when nothing was at
     // destination. Raises FileInUseError as RenameOver does, the filesystem
     // library's error for any other refusal (aside taken, for one).
-    virtual std::optional<std::filesystem::path> SwapInFolder(const std::filesystem::path& staged,
+    std::optional<std::filesystem::path> SwapInFolder(const std::filesystem::path& staged,
+                                                      const std::filesystem::path& destination,
+                                                      const std::filesystem::path& aside) const
+    {
+        return SwapInFolder(Folders(), staged, destination, aside);
+    }
+    virtual std::optional<std::filesystem::path> SwapInFolder(const RunFolders& run,
+                                                              const std::filesystem::path& staged,
                                                               const std::filesystem::path& destination,
                                                               const std::filesystem::path& aside) const;
 
@@ -371,47 +427,6 @@ public:
     virtual std::unique_ptr<Platform> ForWinePrefix(const std::filesystem::path& prefixFolder) const;
 };
 
-// The folders the user chose (the game's folder and the documents folder),
-// for the file-system operations of this thread while the object lives.
-//
-// Any program of the user's can change what is below them at any moment, so
-// a check of a path followed by an operation that names the path again may
-// act on something else: a folder swapped for a link in between would take a
-// removal or a write outside. Below a chosen folder the operations therefore
-// open each folder once, relative to the folder above it and never through a
-// link, keep it open while the object lives, and remove, create, rename and
-// ask about entries only relative to those open folders. A chosen folder
-// itself is reached as its path leads, links and all: it is the user's choice
-// (a Wine prefix's documents folder is a link into the home folder).
-//
-// A link met where such a folder should be raises LinkOnTheWayError: nothing
-// is done through it. A folder that is swapped away after it was opened is
-// still the one worked in, wherever it went. Elsewhere (a path below no chosen
-// folder) the folders above an entry are reached as the path leads, and only
-// the entry itself is never followed.
-class ChosenFolders
-{
-public:
-    explicit ChosenFolders(std::vector<std::filesystem::path> folders);
-    ~ChosenFolders();
-    ChosenFolders(const ChosenFolders&) = delete;
-    ChosenFolders& operator=(const ChosenFolders&) = delete;
-
-    // The folders chosen for this thread, for a thread that works for it.
-    static std::vector<std::filesystem::path> OfThisThread();
-
-    // Lets this thread keep at most count folders open below them (a thread
-    // that works for another keeps few, so the descriptors of the process
-    // stay few).
-    static void KeepOpenAtMost(std::size_t count);
-
-private:
-    std::vector<std::filesystem::path> m_folders;
-    // What the first object on a thread keeps for the thread's operations
-    // while it lives (the folders, the ones open below them).
-    std::unique_ptr<struct ChosenOnThisThread> m_thread;
-};
-
 // An operation below a chosen folder that found a link where a folder on the
 // way to its entry was: another program changed the folder after it was
 // checked. Nothing was done through the link.
@@ -434,7 +449,7 @@ private:
 
 // A rename or removal refused because another program holds the file open
 // (on Windows a game that has the DLL loaded, an antivirus scanning it, an
-// overlay), still refused once the wait of InUseRetry (InUseRetry.h) is spent.
+// overlay), still refused once the run's wait (InUseRetry.h, RunFolders.h) is spent.
 class FileInUseError : public std::filesystem::filesystem_error
 {
 public:

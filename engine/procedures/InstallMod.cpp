@@ -20,6 +20,8 @@
 #include "base/RunControl.h"
 #include "game/WineOverride.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 namespace engine
 {
@@ -142,24 +144,25 @@ bool InstallMod(const platform::Platform& system, const RunRequest& request, Ins
 
     // Below these nothing is followed or named again after a check; putting
     // back after a failure works below them too.
-    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
+    const platform::RunFolders folders({gameDirectory, documentsDirectory});
+    const platform::PlatformOfRun inFolders(system, folders);
     DirectoryValidity validity;
     ErrorNotingLogger noted(*logger);
     InstallRun run;
     try
     {
-        InstallPayload(system, request, validity, run, control, &noted);
+        InstallPayload(inFolders, request, validity, run, control, &noted);
     }
     catch (const RunStopped&)
     {
         logger->LogWarning("The installation was stopped before it completed, as asked.");
-        PutBack(system, run, gameDirectory, documentsDirectory, logger);
+        PutBack(inFolders, run, gameDirectory, documentsDirectory, logger);
         return false;
     }
     catch (const std::exception& failure)
     {
         LogProcedureFailure("Installer failed!: ", failure, validity, logger);
-        PutBack(system, run, gameDirectory, documentsDirectory, logger);
+        PutBack(inFolders, run, gameDirectory, documentsDirectory, logger);
         return false;
     }
     // An error that did not stop the installation (Wine's load order not set)

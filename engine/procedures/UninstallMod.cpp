@@ -16,6 +16,8 @@
 #include "base/RunControl.h"
 #include "game/WineOverride.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 namespace engine
 {
@@ -184,13 +186,14 @@ bool RemoveModDocuments(const platform::Platform& system, const fs::path& docume
     return found;
 }
 
-void RemovePayload(const platform::Platform& system, const RunRequest& request, DirectoryValidity& validity,
+void RemovePayload(const platform::Platform& handed, const RunRequest& request, DirectoryValidity& validity,
                    RunControl& control, InstallLogger* logger)
 {
     const fs::path& gameDirectory = request.gameDirectory;
     const fs::path& documentsDirectory = request.documentsDirectory;
     // Below these nothing is followed or named again after a check.
-    const platform::ChosenFolders chosen({gameDirectory, documentsDirectory});
+    const platform::RunFolders folders({gameDirectory, documentsDirectory});
+    const platform::PlatformOfRun system(handed, folders);
     LogEngineBuildDate(logger);
     CheckDirectories(system, gameDirectory, documentsDirectory, validity, logger);
     const FileOpFlags simulate = SimulateBitOf(request.flags);

@@ -15,6 +15,8 @@
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 using namespace engine;
 
@@ -32,11 +34,14 @@ const platform::Platform& Native()
 }
 
 // A chosen folder with the mod's folder in it, and a folder outside that
-// holds the same names.
+// holds the same names; the operations work through the platform of a run
+// that chose the folder.
 class ChosenFolderTree : public testing::Test
 {
 protected:
-    ChosenFolderTree() : root(temp / L"chosen"), mod(root / L"Mods" / L"KLEM Mod"), outside(temp / L"outside")
+    ChosenFolderTree()
+        : root(temp / L"chosen"), mod(root / L"Mods" / L"KLEM Mod"), outside(temp / L"outside"),
+          folders(std::vector<fs::path>{root}), run(Native(), folders)
     {
         WriteFile(mod / L"a.package", "the mod's");
         WriteFile(mod / L"b.package", "the mod's");
@@ -47,33 +52,34 @@ protected:
 
     TempDir temp;
     const fs::path root, mod, outside;
+    const platform::RunFolders folders;
+    const platform::PlatformOfRun run;
 };
 } // namespace
 
 TEST_F(ChosenFolderTree, EntriesAreListedCreatedRenamedAndRemovedRelativeToTheirFolder)
 {
-    const platform::ChosenFolders chosen({root});
 
-    auto names = Native().FolderEntries(mod);
+    auto names = run.FolderEntries(mod);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<fs::path>{L"a.package", L"b.package"}));
-    EXPECT_TRUE(Native().CreateFolders(mod / L"sub" / L"deeper"));
-    EXPECT_FALSE(Native().CreateFolders(mod / L"sub"));
-    EXPECT_EQ(Native().KindOf(mod / L"sub" / L"deeper"), platform::EntryKind::Directory);
+    EXPECT_TRUE(run.CreateFolders(mod / L"sub" / L"deeper"));
+    EXPECT_FALSE(run.CreateFolders(mod / L"sub"));
+    EXPECT_EQ(run.KindOf(mod / L"sub" / L"deeper"), platform::EntryKind::Directory);
 
-    Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"c.partial", mod / L"sub" / L"c.package");
+    run.CopyToNewFileAndRename(temp / L"payload.package", mod / L"c.partial", mod / L"sub" / L"c.package");
     EXPECT_EQ(ReadFile(mod / L"sub" / L"c.package"), "new");
-    Native().WriteNewFile(mod / L"d.partial", "written");
-    Native().RenameOver(mod / L"d.partial", mod / L"a.package", true);
+    run.WriteNewFile(mod / L"d.partial", "written");
+    run.RenameOver(mod / L"d.partial", mod / L"a.package", true);
     EXPECT_EQ(ReadFile(mod / L"a.package"), "written");
-    EXPECT_EQ(Native().KindOf(mod / L"d.partial"), platform::EntryKind::Missing);
+    EXPECT_EQ(run.KindOf(mod / L"d.partial"), platform::EntryKind::Missing);
 
-    EXPECT_TRUE(Native().RemoveFile(mod / L"sub" / L"deeper"));
-    EXPECT_TRUE(Native().RemoveFile(mod / L"sub" / L"c.package"));
-    EXPECT_TRUE(Native().RemoveFile(mod / L"sub"));
-    EXPECT_FALSE(Native().RemoveFile(mod / L"sub"));
-    EXPECT_FALSE(Native().RemoveFile(mod / L"missing" / L"x"));
-    EXPECT_EQ(Native().KindOf(mod / L"sub"), platform::EntryKind::Missing);
+    EXPECT_TRUE(run.RemoveFile(mod / L"sub" / L"deeper"));
+    EXPECT_TRUE(run.RemoveFile(mod / L"sub" / L"c.package"));
+    EXPECT_TRUE(run.RemoveFile(mod / L"sub"));
+    EXPECT_FALSE(run.RemoveFile(mod / L"sub"));
+    EXPECT_FALSE(run.RemoveFile(mod / L"missing" / L"x"));
+    EXPECT_EQ(run.KindOf(mod / L"sub"), platform::EntryKind::Missing);
 }
 
 // A listing gives each entry's kind, as often as the folder is listed; a
@@ -81,14 +87,13 @@ TEST_F(ChosenFolderTree, EntriesAreListedCreatedRenamedAndRemovedRelativeToTheir
 // of its own, and a free name is never taken over.
 TEST_F(ChosenFolderTree, ListingsTellKindsAndAFolderBuiltAsideIsSwappedIn)
 {
-    const platform::ChosenFolders chosen({root});
     const fs::path staged = root / L"KLEM Mod.new", aside = root / L"KLEM Mod.old";
     WriteFile(staged / L"new.package", "new");
     fs::create_directories(staged / L"scripts");
 
     for (int listing = 0; listing < 2; ++listing)
     {
-        auto entries = Native().FolderListing(staged);
+        auto entries = run.FolderListing(staged);
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         ASSERT_EQ(entries.size(), 2u) << "listing " << listing;
         EXPECT_EQ(entries[0].name, L"new.package");
@@ -97,7 +102,7 @@ TEST_F(ChosenFolderTree, ListingsTellKindsAndAFolderBuiltAsideIsSwappedIn)
         EXPECT_EQ(entries[1].kind, platform::EntryKind::Directory);
     }
 
-    const auto replaced = Native().SwapInFolder(staged, mod, aside);
+    const auto replaced = run.SwapInFolder(staged, mod, aside);
     ASSERT_TRUE(replaced);
     EXPECT_TRUE(*replaced == staged || *replaced == aside);
     EXPECT_EQ(Snapshot(mod), (std::map<std::string, std::string>{{"new.package", "new"}, {"scripts", "<dir>"}}));
@@ -105,9 +110,9 @@ TEST_F(ChosenFolderTree, ListingsTellKindsAndAFolderBuiltAsideIsSwappedIn)
               (std::map<std::string, std::string>{{"a.package", "the mod's"}, {"b.package", "the mod's"}}));
 
     fs::create_directories(root / L"fresh");
-    EXPECT_FALSE(Native().SwapInFolder(root / L"fresh", root / L"elsewhere", aside.wstring() + L"2"));
-    EXPECT_EQ(Native().KindOf(root / L"elsewhere"), platform::EntryKind::Directory);
-    EXPECT_THROW(Native().RenameToFreeName(*replaced, mod), fs::filesystem_error);
+    EXPECT_FALSE(run.SwapInFolder(root / L"fresh", root / L"elsewhere", aside.wstring() + L"2"));
+    EXPECT_EQ(run.KindOf(root / L"elsewhere"), platform::EntryKind::Directory);
+    EXPECT_THROW(run.RenameToFreeName(*replaced, mod), fs::filesystem_error);
     EXPECT_EQ(ReadFile(mod / L"new.package"), "new");
 }
 
@@ -115,7 +120,6 @@ TEST_F(ChosenFolderTree, ListingsTellKindsAndAFolderBuiltAsideIsSwappedIn)
 // and nothing outside changes.
 TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
 {
-    const platform::ChosenFolders chosen({root});
     fs::remove_all(mod);
     if (!MakeFolderLink(outside, mod))
         GTEST_SKIP() << "this system cannot make a link to a folder";
@@ -126,14 +130,14 @@ TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
         const char* name;
         std::function<void()> operation;
     } operations[] = {
-        {"remove", [&] { Native().RemoveFile(mod / L"a.package"); }},
-        {"list", [&] { Native().FolderEntries(mod); }},
-        {"create a folder", [&] { Native().CreateFolders(mod / L"sub"); }},
-        {"write", [&] { Native().WriteNewFile(mod / L"new.partial", "new"); }},
-        {"copy", [&] { Native().CopyToNewFile(temp / L"payload.package", mod / L"new.partial", false); }},
+        {"remove", [&] { run.RemoveFile(mod / L"a.package"); }},
+        {"list", [&] { run.FolderEntries(mod); }},
+        {"create a folder", [&] { run.CreateFolders(mod / L"sub"); }},
+        {"write", [&] { run.WriteNewFile(mod / L"new.partial", "new"); }},
+        {"copy", [&] { run.CopyToNewFile(temp / L"payload.package", mod / L"new.partial", false); }},
         {"copy and rename",
-         [&] { Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"new.partial", mod / L"a.package"); }},
-        {"rename", [&] { Native().RenameOver(mod / L"a.package", mod / L"b.package", false); }},
+         [&] { run.CopyToNewFileAndRename(temp / L"payload.package", mod / L"new.partial", mod / L"a.package"); }},
+        {"rename", [&] { run.RenameOver(mod / L"a.package", mod / L"b.package", false); }},
     };
     for (const auto& operation : operations)
     {
@@ -148,7 +152,7 @@ TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
             EXPECT_EQ(failure.Reason(), "\"" + mod.u8string() + "\" is a link");
         }
     }
-    EXPECT_EQ(Native().KindOf(mod / L"a.package"), platform::EntryKind::Link);
+    EXPECT_EQ(run.KindOf(mod / L"a.package"), platform::EntryKind::Link);
     EXPECT_EQ(Snapshot(outside), before);
 }
 
@@ -157,7 +161,6 @@ TEST_F(ChosenFolderTree, ALinkWhereAFolderWasStopsEveryOperationBelowIt)
 // numbered name would find every name taken and never end.
 TEST_F(ChosenFolderTree, ABackupBelowALinkWhereAFolderWasIsRefused)
 {
-    const platform::ChosenFolders chosen({root});
     fs::remove_all(mod);
     WriteFile(outside / L"a.package.backup", "the user's older");
     if (!MakeFolderLink(outside, mod))
@@ -165,7 +168,8 @@ TEST_F(ChosenFolderTree, ABackupBelowALinkWhereAFolderWasIsRefused)
     const auto before = Snapshot(outside);
 
     RecordingLogger log;
-    EXPECT_THROW(BackupFile(files, mod / L"a.package", FileOpFlags::None, &log), platform::LinkOnTheWayError);
+    EXPECT_THROW(BackupFile(platform::FileSystemOfRun(files, folders), mod / L"a.package", FileOpFlags::None, &log),
+                 platform::LinkOnTheWayError);
     EXPECT_EQ(Snapshot(outside), before);
 }
 
@@ -176,20 +180,19 @@ TEST_F(ChosenFolderTree, ABackupBelowALinkWhereAFolderWasIsRefused)
 // finds it gone: there they are refused.
 TEST_F(ChosenFolderTree, AFolderMovedAwayAfterItWasOpenedIsStillTheOneWorkedIn)
 {
-    const platform::ChosenFolders chosen({root});
-    ASSERT_EQ(Native().FolderEntries(mod).size(), 2u); // opens the folder
+    ASSERT_EQ(run.FolderEntries(mod).size(), 2u); // opens the folder
     const fs::path moved = root / L"moved";
     fs::rename(mod, moved);
     if (!MakeFolderLink(outside, mod))
         GTEST_SKIP() << "this system cannot make a link to a folder";
     const auto before = Snapshot(outside);
 
-    Native().WriteNewFile(mod / L"c.package", "written");
+    run.WriteNewFile(mod / L"c.package", "written");
     bool removed = false, renamed = false;
     try
     {
-        removed = Native().RemoveFile(mod / L"a.package");
-        Native().CopyToNewFileAndRename(temp / L"payload.package", mod / L"b.partial", mod / L"b.package");
+        removed = run.RemoveFile(mod / L"a.package");
+        run.CopyToNewFileAndRename(temp / L"payload.package", mod / L"b.partial", mod / L"b.package");
         renamed = true;
     }
     catch (const std::exception& refused)

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "FakePlatform.h"
+#include "platform/InUseRetry.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 #include "files/FileOperations.h"
 #include "base/InstallLogger.h"
 #include "base/PathText.h"
@@ -31,12 +38,13 @@ public:
     {
     }
 
-    void RenameOver(const fs::path& from, const fs::path& to, bool flush) const override
+    void RenameOver(const platform::RunFolders& run, const fs::path& from, const fs::path& to,
+                    bool flush) const override
     {
         if (to == m_held)
             throw platform::FileInUseError("rename", from, to, to,
                                            std::make_error_code(std::errc::device_or_resource_busy), m_holder);
-        platform::FileSystem::RenameOver(from, to, flush);
+        platform::FileSystem::RenameOver(run, from, to, flush);
     }
 
 private:
@@ -77,12 +85,12 @@ TEST_P(HeldDll, IsNotReplacedAndTheErrorNamesItAndWhoHoldsIt)
     WriteFile(dll, "MZ old");
     WriteFile(payload, "MZ new");
     const HeldFilePlatform held(dll, GetParam().holder);
-    const platform::ChosenFolders chosen({temp / "game"});
+    const platform::RunFolders folders({temp / "game"});
     RecordingLogger log;
 
     try
     {
-        CopyPath(held, payload, dll, FileOpFlags::None, &log);
+        CopyPath(platform::PlatformOfRun(held, folders), payload, dll, FileOpFlags::None, &log);
         ADD_FAILURE() << "the held DLL was replaced";
     }
     catch (const InstallError& error)
@@ -95,6 +103,70 @@ TEST_P(HeldDll, IsNotReplacedAndTheErrorNamesItAndWhoHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldDll, testing::ValuesIn(Holders),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The new files of a folder copied whole are written on threads of their
+// own; one of them is held for a moment by another program, as an antivirus
+// holds a file just written, and each try at it waits as the run's retry says
+// (the system's operations wait so). Only the two tries that find the name
+// taken may wait, and they wait the run's pauses, on the copying thread.
+class BrieflyHeldPlatform : public FakePlatform
+{
+public:
+    explicit BrieflyHeldPlatform(fs::path heldName) : m_heldName(std::move(heldName)) {}
+
+    void CopyToNewFile(const platform::RunFolders& run, const fs::path& source, const fs::path& newFile,
+                       bool flush) const override
+    {
+        if (newFile.filename() == m_heldName)
+        {
+            int tries = 0;
+            if (!platform::RetryWhileInUse(run.Retry(), [&] { return ++tries > 2; }))
+                throw platform::FileInUseError("create", newFile, fs::path(), newFile,
+                                               std::make_error_code(std::errc::device_or_resource_busy),
+                                               std::nullopt);
+        }
+        platform::FileSystem::CopyToNewFile(run, source, newFile, flush);
+    }
+
+private:
+    fs::path m_heldName;
+};
+
+TEST(HeldFileInAFolderCopy, IsWaitedForAsTheRunSaysOnTheCopyingThread)
+{
+    const TempDir temp;
+    const fs::path payload = temp / "payload" / "KLEM Mod";
+    WriteFile(payload / "a.package", "a");
+    WriteFile(payload / "held.package", "held");
+    WriteFile(payload / "scripts" / "b.ts4script", "b");
+    const fs::path mod = temp / "documents" / "Mods" / "KLEM Mod";
+    fs::create_directories(mod.parent_path());
+
+    std::mutex recorded;
+    std::vector<std::pair<std::thread::id, platform::InUseRetry::Duration>> pauses;
+    platform::InUseRetry brief;
+    brief.firstPause = platform::InUseRetry::Duration(3);
+    brief.bound = platform::InUseRetry::Duration(1000);
+    brief.pause = [&](platform::InUseRetry::Duration pause) {
+        const std::lock_guard<std::mutex> lock(recorded);
+        pauses.emplace_back(std::this_thread::get_id(), pause);
+    };
+    const BrieflyHeldPlatform held("held.package");
+    const platform::RunFolders folders({temp / "documents"}, brief);
+    RecordingLogger log;
+
+    CopyPath(platform::PlatformOfRun(held, folders), payload, mod, FileOpFlags::None, &log);
+
+    EXPECT_EQ(Snapshot(mod), (std::map<std::string, std::string>{{"a.package", "a"},
+                                                                  {"held.package", "held"},
+                                                                  {"scripts", "<dir>"},
+                                                                  {"scripts/b.ts4script", "b"}}));
+    ASSERT_EQ(pauses.size(), 2u) << "the copy did not wait as the run says";
+    EXPECT_EQ(pauses[0].second, platform::InUseRetry::Duration(3));
+    EXPECT_EQ(pauses[1].second, platform::InUseRetry::Duration(6));
+    EXPECT_EQ(pauses[0].first, pauses[1].first);
+    EXPECT_NE(pauses[0].first, std::this_thread::get_id()) << "the file was not copied on a thread of its own";
+}
 
 // Outside a replacement (a backup's rename, an uninstall's removal) the error
 // says the same in its own words.

@@ -2,11 +2,13 @@
 // with the pauses recorded rather than slept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/InUseRetry.h"
+#include "platform/RunFolders.h"
 
 using namespace engine;
 
@@ -81,23 +83,34 @@ TEST(InUseRetry, AnyOtherFailureEndsItWithoutAPause)
     EXPECT_EQ(pauses, 1);
 }
 
-// The file operations read the retry of their thread: a test's replacement
-// holds while it lives, and the one before is back after it.
-TEST(InUseRetry, AReplacementHoldsForItsLifeOnItsThread)
+// The file operations take the retry of the run they work for: a run given
+// a brief one keeps it and hands it to each thread that works for it; a run
+// given none, and the file system of no run, wait as the system does.
+TEST(InUseRetry, ARunKeepsItsOwnAndHandsItToTheThreadsThatWorkForIt)
 {
-    const Duration systemBound = platform::CurrentInUseRetry().bound;
+    const platform::InUseRetry& system = platform::SystemInUseRetry();
+    EXPECT_TRUE(system.pause) << "the system's retry has no pause to take";
+    int briefPauses = 0;
+    platform::InUseRetry brief;
+    brief.bound = Duration(300);
+    brief.pause = [&](Duration) { ++briefPauses; };
+    const platform::RunFolders run(std::vector<std::filesystem::path>{}, brief);
+    const platform::RunFolders forThread = run.ForThread(8);
+
+    for (const platform::RunFolders* folders : {&run, &forThread})
     {
-        platform::InUseRetry brief;
-        brief.bound = Duration(300);
-        const platform::ScopedInUseRetry outer(brief);
-        {
-            brief.bound = Duration(10);
-            const platform::ScopedInUseRetry inner(brief);
-            EXPECT_EQ(platform::CurrentInUseRetry().bound, Duration(10));
-        }
-        EXPECT_EQ(platform::CurrentInUseRetry().bound, Duration(300));
+        EXPECT_EQ(folders->Retry().bound, Duration(300));
+        ASSERT_TRUE(folders->Retry().pause);
+        folders->Retry().pause(Duration(1));
     }
-    EXPECT_EQ(platform::CurrentInUseRetry().bound, systemBound);
-    EXPECT_TRUE(platform::CurrentInUseRetry().pause) << "the system's retry has no pause to take";
+    EXPECT_EQ(briefPauses, 2) << "a pause was not the run's own";
+
+    const platform::RunFolders plain(std::vector<std::filesystem::path>{});
+    for (const platform::RunFolders* folders : {&plain, &platform::RunFolders::None()})
+    {
+        EXPECT_EQ(folders->Retry().bound, system.bound);
+        EXPECT_EQ(folders->Retry().firstPause, system.firstPause);
+        EXPECT_TRUE(folders->Retry().pause);
+    }
 }
 } // namespace

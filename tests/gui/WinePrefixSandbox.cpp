@@ -4,6 +4,7 @@
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
+#include "platform/RunFolders.h"
 
 using namespace engine;
 
@@ -68,7 +69,11 @@ public:
     fs::path WindowsPath(const fs::path& hostPath) const override { return m_inner->WindowsPath(hostPath); }
     bool IsLink(const fs::path& path) const override { return m_inner->IsLink(path); }
     bool Exists(const fs::path& path) const override { return m_inner->Exists(path); }
-    bool RemoveFile(const fs::path& path) const override { return m_inner->RemoveFile(path); }
+    using platform::Platform::RemoveFile;
+    bool RemoveFile(const platform::RunFolders& run, const fs::path& path) const override
+    {
+        return m_inner->RemoveFile(run, path);
+    }
     std::optional<platform::WineDllOverride> ReadWineDllOverride(const std::string& program,
                                                                  const std::string& dll) const override
     {

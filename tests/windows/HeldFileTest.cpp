@@ -22,6 +22,8 @@
 #include "TreeSnapshot.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 #include "platform/windows/WindowsFileHolder.h"
 
 using namespace engine;
@@ -55,21 +57,25 @@ public:
 struct DllOperation
 {
     const char* name;
-    std::function<void(const HeldDll&, RecordingLogger&)> run;
+    std::function<void(const platform::FileSystem&, const HeldDll&, RecordingLogger&)> run;
     Tree completed;
 };
 
 const DllOperation Operations[] = {
     {"InstallReplacesIt",
-     [](const HeldDll& test, RecordingLogger& log) {
-         CopyFileTable(SystemPlatform(), test.payload, test.bin, GameBinFiles, FileOpFlags::None, &log);
+     [](const platform::FileSystem& system, const HeldDll& test, RecordingLogger& log) {
+         CopyFileTable(system, test.payload, test.bin, GameBinFiles, FileOpFlags::None, &log);
      },
      {{"d3d11.dll", "MZ new KLEM"}}},
     {"InstallBacksItUp",
-     [](const HeldDll& test, RecordingLogger& log) { BackupFile(SystemPlatform(), test.dll, FileOpFlags::None, &log); },
+     [](const platform::FileSystem& system, const HeldDll& test, RecordingLogger& log) {
+         BackupFile(system, test.dll, FileOpFlags::None, &log);
+     },
      {{"d3d11.dll.backup", "MZ old KLEM"}}},
     {"UninstallRemovesIt",
-     [](const HeldDll& test, RecordingLogger& log) { RemovePath(SystemPlatform(), test.dll, FileOpFlags::None, &log); },
+     [](const platform::FileSystem& system, const HeldDll& test, RecordingLogger& log) {
+         RemovePath(system, test.dll, FileOpFlags::None, &log);
+     },
      {}},
 };
 
@@ -85,12 +91,12 @@ class HeldDllOperations : public HeldDll, public testing::WithParamInterface<Dll
 // Held for a moment, as a scan holds a file: the operation waits it out.
 TEST_P(HeldDllOperations, CompleteWhenTheOtherProgramLetsGoWithinTheWait)
 {
-    const platform::ChosenFolders chosen({game});
+    const platform::RunFolders folders({game});
     const HeldByAnotherProgram holder(dll, 1500);
     ASSERT_TRUE(holder.Holding()) << "the helper program did not hold the DLL";
     ASSERT_TRUE(RefusesDeletion(dll)) << "the DLL is held but may be removed";
 
-    GetParam().run(*this, log);
+    GetParam().run(platform::FileSystemOfRun(SystemPlatform(), folders), *this, log);
 
     EXPECT_TRUE(holder.EndedAfterItsTime());
     EXPECT_EQ(Snapshot(bin), GetParam().completed);
@@ -100,7 +106,6 @@ TEST_P(HeldDllOperations, CompleteWhenTheOtherProgramLetsGoWithinTheWait)
 // and nothing beside it. The wait is shortened here; its pauses are counted.
 TEST_P(HeldDllOperations, StopWithTheFileWholeWhenTheOtherProgramHoldsOn)
 {
-    const platform::ChosenFolders chosen({game});
     std::vector<platform::InUseRetry::Duration> pauses;
     platform::InUseRetry brief;
     brief.bound = platform::InUseRetry::Duration(400);
@@ -108,14 +113,14 @@ TEST_P(HeldDllOperations, StopWithTheFileWholeWhenTheOtherProgramHoldsOn)
         pauses.push_back(pause);
         Sleep(static_cast<DWORD>(pause.count()));
     };
-    const platform::ScopedInUseRetry retry(brief);
+    const platform::RunFolders folders({game}, brief);
     const HeldByAnotherProgram holder(dll, 60000);
     ASSERT_TRUE(holder.Holding()) << "the helper program did not hold the DLL";
 
     std::string error;
     try
     {
-        GetParam().run(*this, log);
+        GetParam().run(platform::FileSystemOfRun(SystemPlatform(), folders), *this, log);
         ADD_FAILURE() << "the held DLL was changed";
     }
     catch (const std::exception& failure)

@@ -18,6 +18,8 @@
 #include "ProcedureSandbox.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 #include "platform/windows/WindowsHandle.h"
 
 using namespace engine;
@@ -149,11 +151,12 @@ TEST_P(TaggedEntryKinds, AreLinksOnlyWithTheNameSurrogateBit)
     EXPECT_EQ(system.KindOf(entry), param.expected);
     EXPECT_EQ(system.IsLink(entry), link);
     {
-        const platform::ChosenFolders chosen({documents});
-        EXPECT_EQ(system.KindOf(entry), param.expected) << "below the chosen documents folder";
+        const platform::RunFolders folders({documents});
+        const platform::FileSystemOfRun run(system, folders);
+        EXPECT_EQ(run.KindOf(entry), param.expected) << "below the chosen documents folder";
         if (param.folder)
         {
-            const auto listing = [&] { return system.FolderEntries(entry); };
+            const auto listing = [&] { return run.FolderEntries(entry); };
             if (link)
                 EXPECT_THROW(listing(), platform::LinkOnTheWayError);
             else

@@ -22,6 +22,8 @@
 #include "platform/FileReplacement.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 using namespace engine;
 
@@ -383,13 +385,13 @@ TEST_F(EntryQueries, AFileHeldOpenByAnotherProgramIsNotReplacedAndTheErrorSaysSo
     platform::InUseRetry brief;
     brief.bound = platform::InUseRetry::Duration(100);
     brief.pause = [](platform::InUseRetry::Duration pause) { Sleep(static_cast<DWORD>(pause.count())); };
-    const platform::ScopedInUseRetry retry(brief);
+    const platform::RunFolders folders(std::vector<fs::path>{}, brief);
     // Held the way a running game holds its DLL: nobody may delete or rename it.
     const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     try
     {
-        ReplaceWithCopy(SystemPlatform(), temp / L"new.dll", file);
+        ReplaceWithCopy(platform::FileSystemOfRun(SystemPlatform(), folders), temp / L"new.dll", file);
         ADD_FAILURE() << "the held file was replaced";
     }
     catch (const InstallError& error)

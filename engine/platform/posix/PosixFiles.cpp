@@ -4,6 +4,7 @@
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
 #include "platform/OpenFoldersOfThread.h"
+#include "platform/RunFolders.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"
 
@@ -44,7 +45,8 @@ bool IsLinkIn(int folder, const fs::path& name)
 // The folder at below.Prefix(count), open: a chosen folder as its path leads,
 // every folder below it relative to the one above and never through a link;
 // with create, a folder missing on the way is made first.
-std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below, std::size_t count,
+std::shared_ptr<const Descriptor> OpenFolderBelow(const RunFolders& run, const chosen::PathBelow& below,
+                                                  std::size_t count,
                                                   const char* operation, const fs::path& path,
                                                   bool* created = nullptr)
 {
@@ -73,7 +75,7 @@ std::shared_ptr<const Descriptor> OpenFolderBelow(const chosen::PathBelow& below
         }
         return opened;
     };
-    return chosen::OpenFolderBelow(*chosen::OpenFoldersOfThisThread(), below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(run.OpenFolders(), below, count, openChosen, openChild);
 }
 
 // An entry as the calls ending in "at" take it: the folder that holds it and
@@ -88,12 +90,12 @@ struct Located
 // Where the entry at path is. Below a chosen folder, through the folders
 // opened there; elsewhere its folder is opened as the path leads. Raises
 // with operation when a folder on the way cannot be opened.
-Located Locate(const fs::path& path, const char* operation)
+Located Locate(const RunFolders& run, const fs::path& path, const char* operation)
 {
     Located located;
-    if (const auto below = chosen::Split(path))
+    if (const auto below = chosen::Split(run, path))
     {
-        located.open = OpenFolderBelow(*below, below->names.size() - 1, operation, path);
+        located.open = OpenFolderBelow(run, *below, below->names.size() - 1, operation, path);
         located.folder = located.open->get();
         located.name = below->names.back();
         return located;
@@ -119,11 +121,11 @@ bool MeansAbsent(const std::error_code& error)
 
 // The folder at path, open for listing: through the open folders below a
 // chosen folder, elsewhere as the path leads.
-Descriptor OpenForListing(const fs::path& path)
+Descriptor OpenForListing(const RunFolders& run, const fs::path& path)
 {
-    if (const auto below = chosen::Split(path))
+    if (const auto below = chosen::Split(run, path))
     {
-        const auto folder = OpenFolderBelow(*below, below->names.size(), "list", path);
+        const auto folder = OpenFolderBelow(run, *below, below->names.size(), "list", path);
         return Descriptor(::fcntl(folder->get(), F_DUPFD_CLOEXEC, 0));
     }
     return Descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -235,11 +237,11 @@ EntryKind KindOfListed(int folder, const dirent& entry)
 
 // Renames between two located entries; a rename is only durable once the
 // folder that holds the new name is, so flush syncs that folder.
-void RenameBetween(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath,
-                   bool flush)
+void RenameBetween(const RunFolders& run, const Located& from, const Located& to, const fs::path& fromPath,
+                   const fs::path& toPath, bool flush)
 {
-    chosen::ForgetOpenFolders(fromPath);
-    chosen::ForgetOpenFolders(toPath);
+    chosen::ForgetOpenFolders(run, fromPath);
+    chosen::ForgetOpenFolders(run, toPath);
     if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) != 0)
         throw fs::filesystem_error("rename", fromPath, toPath, std::error_code(errno, std::generic_category()));
     if (!flush)
@@ -264,12 +266,12 @@ bool FileSystem::Exists(const fs::path& path) const
     return fs::exists(fs::status(path));
 }
 
-bool FileSystem::RemoveFile(const fs::path& path) const
+bool FileSystem::RemoveFile(const RunFolders& run, const fs::path& path) const
 {
     Located at;
     try
     {
-        at = Locate(path, "remove");
+        at = Locate(run, path, "remove");
     }
     catch (const LinkOnTheWayError&)
     {
@@ -281,7 +283,7 @@ bool FileSystem::RemoveFile(const fs::path& path) const
             return false;
         throw;
     }
-    chosen::ForgetOpenFolders(path); // a folder removed is not worked in again
+    chosen::ForgetOpenFolders(run, path); // a folder removed is not worked in again
     if (::unlinkat(at.folder, at.name.c_str(), 0) == 0)
         return true;
     if (errno == EISDIR && ::unlinkat(at.folder, at.name.c_str(), AT_REMOVEDIR) == 0)
@@ -289,14 +291,14 @@ bool FileSystem::RemoveFile(const fs::path& path) const
     if (errno == ENOENT)
         return false;
     // A folder that became a link after it was asked about: the link stays.
-    if (errno == ENOTDIR && chosen::Split(path) && IsLinkIn(at.folder, at.name))
+    if (errno == ENOTDIR && chosen::Split(run, path) && IsLinkIn(at.folder, at.name))
         throw LinkOnTheWayError("remove", path, path);
     RaiseErrno("remove", path);
 }
 
-std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
+std::vector<FolderEntry> FileSystem::FolderListing(const RunFolders& run, const fs::path& path) const
 {
-    Descriptor folder = OpenForListing(path);
+    Descriptor folder = OpenForListing(run, path);
     if (!folder.valid())
         RaiseErrno("list", path);
     DIR* const listing = ::fdopendir(folder.get());
@@ -321,25 +323,25 @@ std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
     return entries;
 }
 
-bool FileSystem::CreateFolders(const fs::path& path) const
+bool FileSystem::CreateFolders(const RunFolders& run, const fs::path& path) const
 {
-    const auto below = chosen::Split(path);
+    const auto below = chosen::Split(run, path);
     if (!below)
         return fs::create_directories(path);
     bool created = fs::create_directories(*below->folder); // the user's choice, reached as its path leads
     // Every folder on the way, once it is made, is opened as a folder, not a link.
-    OpenFolderBelow(*below, below->names.size(), "create", path, &created);
+    OpenFolderBelow(run, *below, below->names.size(), "create", path, &created);
     return created;
 }
 
-EntryKind FileSystem::KindOf(const fs::path& path) const
+EntryKind FileSystem::KindOf(const RunFolders& run, const fs::path& path) const
 {
     struct stat status{};
-    if (chosen::Split(path))
+    if (chosen::Split(run, path))
     {
         try
         {
-            const Located at = Locate(path, "read");
+            const Located at = Locate(run, path, "read");
             if (::fstatat(at.folder, at.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
         }
@@ -357,11 +359,11 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
     return KindOfMode(status.st_mode);
 }
 
-std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
+std::optional<std::string> FileSystem::LinkText(const RunFolders& run, const fs::path& path) const
 {
     try
     {
-        const Located at = Locate(path, "read");
+        const Located at = Locate(run, path, "read");
         std::string text(4096, '\0');
         const ssize_t length = ::readlinkat(at.folder, at.name.c_str(), text.data(), text.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
@@ -383,43 +385,44 @@ std::optional<std::string> FileSystem::ReadSmallFile(const fs::path& path, std::
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
-void FileSystem::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
+void FileSystem::CopyToNewFile(const RunFolders& run, const fs::path& source, const fs::path& newFile,
+                               bool flush) const
 {
-    CopyInto(source, Locate(newFile, "write"), newFile, flush);
+    CopyInto(source, Locate(run, newFile, "write"), newFile, flush);
 }
 
-void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
+void FileSystem::WriteNewFile(const RunFolders& run, const fs::path& newFile, const std::string& bytes,
                               std::optional<fs::perms> permissions) const
 {
-    Descriptor output = CreateNew(Locate(newFile, "write"), newFile, 0666);
+    Descriptor output = CreateNew(Locate(run, newFile, "write"), newFile, 0666);
     if (permissions && ::fchmod(output.get(), static_cast<mode_t>(*permissions) & 07777) != 0)
         RaiseErrno("write", newFile);
     WriteAll(output, bytes.data(), bytes.size(), newFile);
     Finish(output, newFile, true);
 }
 
-void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
+void FileSystem::RenameOver(const RunFolders& run, const fs::path& from, const fs::path& to, bool flush) const
 {
-    RenameBetween(Locate(from, "rename"), Locate(to, "rename"), from, to, flush);
+    RenameBetween(run, Locate(run, from, "rename"), Locate(run, to, "rename"), from, to, flush);
 }
 
-void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+void FileSystem::CopyToNewFileAndRename(const RunFolders& run, const fs::path& source, const fs::path& newFile,
                                         const fs::path& destination) const
 {
-    const Located at = Locate(newFile, "write");
+    const Located at = Locate(run, newFile, "write");
     CopyInto(source, at, newFile, false);
-    RenameBetween(at, Locate(destination, "rename"), newFile, destination, false);
+    RenameBetween(run, at, Locate(run, destination, "rename"), newFile, destination, false);
 }
 
 namespace
 {
 // renameat2 with flags between two located entries, its paths forgotten by
 // the open folders first; false with errno set when the system refused.
-bool RenameWithFlags(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath,
-                     unsigned int flags)
+bool RenameWithFlags(const RunFolders& run, const Located& from, const Located& to, const fs::path& fromPath,
+                     const fs::path& toPath, unsigned int flags)
 {
-    chosen::ForgetOpenFolders(fromPath);
-    chosen::ForgetOpenFolders(toPath);
+    chosen::ForgetOpenFolders(run, fromPath);
+    chosen::ForgetOpenFolders(run, toPath);
     return ::renameat2(from.folder, from.name.c_str(), to.folder, to.name.c_str(), flags) == 0;
 }
 
@@ -430,9 +433,10 @@ bool FlagsUnsupported(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-void RenameNoReplace(const Located& from, const Located& to, const fs::path& fromPath, const fs::path& toPath)
+void RenameNoReplace(const RunFolders& run, const Located& from, const Located& to, const fs::path& fromPath,
+                     const fs::path& toPath)
 {
-    if (RenameWithFlags(from, to, fromPath, toPath, RENAME_NOREPLACE))
+    if (RenameWithFlags(run, from, to, fromPath, toPath, RENAME_NOREPLACE))
         return;
     if (!FlagsUnsupported(errno))
         throw fs::filesystem_error("rename", fromPath, toPath, std::error_code(errno, std::generic_category()));
@@ -446,32 +450,32 @@ void RenameNoReplace(const Located& from, const Located& to, const fs::path& fro
 }
 } // namespace
 
-void FileSystem::RenameToFreeName(const fs::path& from, const fs::path& to) const
+void FileSystem::RenameToFreeName(const RunFolders& run, const fs::path& from, const fs::path& to) const
 {
-    RenameNoReplace(Locate(from, "rename"), Locate(to, "rename"), from, to);
+    RenameNoReplace(run, Locate(run, from, "rename"), Locate(run, to, "rename"), from, to);
 }
 
-std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const fs::path& destination,
-                                                 const fs::path& aside) const
+std::optional<fs::path> FileSystem::SwapInFolder(const RunFolders& run, const fs::path& staged,
+                                                 const fs::path& destination, const fs::path& aside) const
 {
-    const Located from = Locate(staged, "rename");
-    const Located to = Locate(destination, "rename");
-    if (RenameWithFlags(from, to, staged, destination, RENAME_EXCHANGE))
+    const Located from = Locate(run, staged, "rename");
+    const Located to = Locate(run, destination, "rename");
+    if (RenameWithFlags(run, from, to, staged, destination, RENAME_EXCHANGE))
         return staged;
     if (errno == ENOENT)
     {
         // Nothing at destination to exchange with, or no staged folder, which
         // the rename then says.
-        RenameNoReplace(from, to, staged, destination);
+        RenameNoReplace(run, from, to, staged, destination);
         return std::nullopt;
     }
     if (!FlagsUnsupported(errno))
         throw fs::filesystem_error("rename", staged, destination, std::error_code(errno, std::generic_category()));
-    const Located asideAt = Locate(aside, "rename");
-    RenameNoReplace(to, asideAt, destination, aside);
+    const Located asideAt = Locate(run, aside, "rename");
+    RenameNoReplace(run, to, asideAt, destination, aside);
     try
     {
-        RenameNoReplace(from, to, staged, destination);
+        RenameNoReplace(run, from, to, staged, destination);
     }
     catch (const fs::filesystem_error&)
     {

@@ -6,6 +6,7 @@
 #include "platform/EntryAttributes.h"
 #include "platform/InUseRetry.h"
 #include "platform/OpenFoldersOfThread.h"
+#include "platform/RunFolders.h"
 #include "platform/windows/WindowsFileHolder.h"
 #include "platform/windows/WindowsHandle.h"
 
@@ -329,7 +330,8 @@ OwnedHandle OpenChildFolder(HANDLE parent, const fs::path& name, const fs::path&
 // The folder at below.Prefix(count), open: a chosen folder as its path leads,
 // every folder below it relative to the one above and never through a link;
 // with create, the folders missing on the way are made.
-std::shared_ptr<const OwnedHandle> OpenFolderBelow(const chosen::PathBelow& below, std::size_t count,
+std::shared_ptr<const OwnedHandle> OpenFolderBelow(const RunFolders& run, const chosen::PathBelow& below,
+                                                   std::size_t count,
                                                    const char* operation, const fs::path& path,
                                                    bool* created = nullptr)
 {
@@ -337,7 +339,7 @@ std::shared_ptr<const OwnedHandle> OpenFolderBelow(const chosen::PathBelow& belo
     const auto openChild = [&](const OwnedHandle& parent, const fs::path& name, const fs::path& reached) {
         return OpenChildFolder(parent.get(), name, reached, created != nullptr, created, operation, path);
     };
-    return chosen::OpenFolderBelow(*chosen::OpenFoldersOfThisThread(), below, count, openChosen, openChild);
+    return chosen::OpenFolderBelow(run.OpenFolders(), below, count, openChosen, openChild);
 }
 
 // An entry as the native calls take it: the open folder that holds it and its
@@ -351,10 +353,10 @@ struct Located
 // Where the entry at path is. Below a chosen folder, through the folders
 // opened there; elsewhere its folder is opened as the path leads. Raises
 // with operation when a folder on the way cannot be opened.
-Located Locate(const fs::path& path, const char* operation)
+Located Locate(const RunFolders& run, const fs::path& path, const char* operation)
 {
-    if (const auto below = chosen::Split(path))
-        return {OpenFolderBelow(*below, below->names.size() - 1, operation, path), below->names.back()};
+    if (const auto below = chosen::Split(run, path))
+        return {OpenFolderBelow(run, *below, below->names.size() - 1, operation, path), below->names.back()};
     const fs::path entry = path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
     const fs::path parent = entry.has_parent_path() ? entry.parent_path() : fs::path(L".");
     return {std::make_shared<const OwnedHandle>(OpenFolderAt(parent, operation, path)), entry.filename()};
@@ -418,11 +420,11 @@ Removal TryRemoveLocated(const Located& at, const fs::path& path)
 }
 
 // Removes the entry at; false when nothing is there. While another program
-// holds it, tried again as InUseRetry says; then FileInUseError.
-bool RemoveLocated(const Located& at, const fs::path& path)
+// holds it, tried again as retry says; then FileInUseError.
+bool RemoveLocated(const InUseRetry& retry, const Located& at, const fs::path& path)
 {
     Removal removal;
-    if (!RetryWhileInUse(CurrentInUseRetry(), [&] {
+    if (!RetryWhileInUse(retry, [&] {
             removal = TryRemoveLocated(at, path);
             return removal.inUse == 0;
         }))
@@ -455,13 +457,13 @@ bool FileSystem::Exists(const fs::path& path) const
     return true;
 }
 
-bool FileSystem::RemoveFile(const fs::path& path) const
+bool FileSystem::RemoveFile(const RunFolders& run, const fs::path& path) const
 {
-    chosen::ForgetOpenFolders(path); // a folder removed is not worked in again; an open handle would keep it
+    chosen::ForgetOpenFolders(run, path); // a folder removed is not worked in again; an open handle would keep it
     Located at;
     try
     {
-        at = Locate(path, "remove");
+        at = Locate(run, path, "remove");
     }
     catch (const LinkOnTheWayError&)
     {
@@ -473,16 +475,16 @@ bool FileSystem::RemoveFile(const fs::path& path) const
             return false;
         throw;
     }
-    return RemoveLocated(at, path);
+    return RemoveLocated(run.Retry(), at, path);
 }
 
 // The listing's attributes carry a reparse point's tag in EaSize, as
 // FindFirstFileW's dwReserved0 does: the kind needs no open of the entry.
-std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
+std::vector<FolderEntry> FileSystem::FolderListing(const RunFolders& run, const fs::path& path) const
 {
     std::shared_ptr<const OwnedHandle> folder;
-    if (const auto below = chosen::Split(path))
-        folder = OpenFolderBelow(*below, below->names.size(), "list", path);
+    if (const auto below = chosen::Split(run, path))
+        folder = OpenFolderBelow(run, *below, below->names.size(), "list", path);
     else
         folder = std::make_shared<const OwnedHandle>(OpenFolderAt(path, "list", path));
     std::vector<FolderEntry> entries;
@@ -514,24 +516,24 @@ std::vector<FolderEntry> FileSystem::FolderListing(const fs::path& path) const
     }
 }
 
-bool FileSystem::CreateFolders(const fs::path& path) const
+bool FileSystem::CreateFolders(const RunFolders& run, const fs::path& path) const
 {
-    const auto below = chosen::Split(path);
+    const auto below = chosen::Split(run, path);
     if (!below)
         return fs::create_directories(path);
     bool created = fs::create_directories(*below->folder); // the user's choice, reached as its path leads
-    OpenFolderBelow(*below, below->names.size(), "create", path, &created);
+    OpenFolderBelow(run, *below, below->names.size(), "create", path, &created);
     return created;
 }
 
-EntryKind FileSystem::KindOf(const fs::path& path) const
+EntryKind FileSystem::KindOf(const RunFolders& run, const fs::path& path) const
 {
     Attributes attributes;
-    if (chosen::Split(path))
+    if (chosen::Split(run, path))
     {
         try
         {
-            const Located at = Locate(path, "read");
+            const Located at = Locate(run, path, "read");
             const Opened entry = OpenRelative(at.folder->get(), at.name, FILE_READ_ATTRIBUTES, ShareAll, FILE_OPEN, 0);
             if (entry.status == StatusNoSuchFile)
                 attributes = NamedAttributes(path); // Wine: a host link that leads nowhere
@@ -561,8 +563,9 @@ EntryKind FileSystem::KindOf(const fs::path& path) const
 }
 
 // A reparse point's own data differs by kind; where it finally leads tells
-// one link from another for every kind alike.
-std::optional<std::string> FileSystem::LinkText(const fs::path& path) const
+// one link from another for every kind alike, so the link is asked about by
+// its path whether or not it lies below a chosen folder.
+std::optional<std::string> FileSystem::LinkText(const RunFolders&, const fs::path& path) const
 {
     if (!IsLink(path))
         return std::nullopt;
@@ -612,14 +615,14 @@ namespace
 // Creates the new file at for access; the name must be free, so nothing that
 // was there is written through. A leftover of a killed run (or a link planted
 // under the name) is removed and the creation tried once more.
-OwnedHandle CreateNewFile(const Located& at, const fs::path& newFile, DWORD access)
+OwnedHandle CreateNewFile(const InUseRetry& retry, const Located& at, const fs::path& newFile, DWORD access)
 {
     const auto create = [&] {
         return OpenRelative(at.folder->get(), at.name, access, 0, FILE_CREATE,
                             FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
     };
     Opened created = create();
-    if (created.status == StatusNameCollision && RemoveLocated(at, newFile))
+    if (created.status == StatusNameCollision && RemoveLocated(retry, at, newFile))
         created = create();
     if (!NT_SUCCESS(created.status))
         RaiseStatus("create", newFile, created.status);
@@ -643,7 +646,8 @@ void Flush(const OwnedHandle& file, const fs::path& path)
 // returns it still open. The copy is a plain read and write loop rather than
 // CopyFileExW, so that the new file's handle stays with the caller (to flush
 // it, or rename it through it).
-OwnedHandle CopyIntoNewFile(const fs::path& source, const Located& at, const fs::path& newFile, DWORD access)
+OwnedHandle CopyIntoNewFile(const InUseRetry& retry, const fs::path& source, const Located& at, const fs::path& newFile,
+                            DWORD access)
 {
     const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -657,7 +661,7 @@ OwnedHandle CopyIntoNewFile(const fs::path& source, const Located& at, const fs:
     if (!GetFileSizeEx(input.get(), &size))
         RaiseLastError("read", source);
 
-    OwnedHandle output = CreateNewFile(at, newFile, access);
+    OwnedHandle output = CreateNewFile(retry, at, newFile, access);
     std::vector<char> chunk(CopyBufferBytes(size.QuadPart));
     for (;;)
     {
@@ -690,14 +694,15 @@ NTSTATUS RenameOpenFile(const OwnedHandle& file, const Located& to, bool replace
 
 // Renames from to to through rename, which opens what it needs and answers
 // the status of the first refusal. While another program holds either file
-// it is tried again as InUseRetry says; then FileInUseError names the file
-// the rename replaces, or else the one it moves.
-void RenameWhileInUse(const fs::path& from, const fs::path& to, const std::function<NTSTATUS()>& rename)
+// it is tried again as the run's retry says; then FileInUseError names the
+// file the rename replaces, or else the one it moves.
+void RenameWhileInUse(const RunFolders& run, const fs::path& from, const fs::path& to,
+                      const std::function<NTSTATUS()>& rename)
 {
-    chosen::ForgetOpenFolders(from);
-    chosen::ForgetOpenFolders(to);
+    chosen::ForgetOpenFolders(run, from);
+    chosen::ForgetOpenFolders(run, to);
     DWORD inUse = 0;
-    if (RetryWhileInUse(CurrentInUseRetry(), [&] {
+    if (RetryWhileInUse(run.Retry(), [&] {
             const NTSTATUS status = rename();
             if (NT_SUCCESS(status))
                 return true;
@@ -712,17 +717,19 @@ void RenameWhileInUse(const fs::path& from, const fs::path& to, const std::funct
 }
 } // namespace
 
-void FileSystem::CopyToNewFile(const fs::path& source, const fs::path& newFile, bool flush) const
+void FileSystem::CopyToNewFile(const RunFolders& run, const fs::path& source, const fs::path& newFile,
+                               bool flush) const
 {
-    const OwnedHandle output = CopyIntoNewFile(source, Locate(newFile, "write"), newFile, GENERIC_WRITE);
+    const OwnedHandle output =
+        CopyIntoNewFile(run.Retry(), source, Locate(run, newFile, "write"), newFile, GENERIC_WRITE);
     if (flush)
         Flush(output, newFile);
 }
 
-void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
+void FileSystem::WriteNewFile(const RunFolders& run, const fs::path& newFile, const std::string& bytes,
                               std::optional<fs::perms> permissions) const
 {
-    const OwnedHandle output = CreateNewFile(Locate(newFile, "write"), newFile, GENERIC_WRITE);
+    const OwnedHandle output = CreateNewFile(run.Retry(), Locate(run, newFile, "write"), newFile, GENERIC_WRITE);
     WriteAll(output, bytes.data(), static_cast<DWORD>(bytes.size()), newFile);
     if (permissions && (*permissions & fs::perms::owner_write) == fs::perms::none)
     {
@@ -734,12 +741,12 @@ void FileSystem::WriteNewFile(const fs::path& newFile, const std::string& bytes,
     Flush(output, newFile);
 }
 
-void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush) const
+void FileSystem::RenameOver(const RunFolders& run, const fs::path& from, const fs::path& to, bool flush) const
 {
-    const Located source = Locate(from, "rename");
-    const Located destination = Locate(to, "rename");
+    const Located source = Locate(run, from, "rename");
+    const Located destination = Locate(run, to, "rename");
     OwnedHandle renamed;
-    RenameWhileInUse(from, to, [&] {
+    RenameWhileInUse(run, from, to, [&] {
         // Write access lets the rename be flushed through the file's handle; a
         // file that refuses it (read-only) is renamed without the flush.
         Opened file = OpenRelative(source.folder->get(), source.name, DELETE | (flush ? GENERIC_WRITE : 0), ShareAll,
@@ -760,13 +767,13 @@ void FileSystem::RenameOver(const fs::path& from, const fs::path& to, bool flush
 // the new file is opened once, for writing and renaming, relative to its
 // folder's open handle: two opens, two closes and the rename for each file
 // copied.
-void FileSystem::CopyToNewFileAndRename(const fs::path& source, const fs::path& newFile,
+void FileSystem::CopyToNewFileAndRename(const RunFolders& run, const fs::path& source, const fs::path& newFile,
                                         const fs::path& destination) const
 {
-    const Located at = Locate(newFile, "write");
-    const OwnedHandle output = CopyIntoNewFile(source, at, newFile, GENERIC_WRITE | DELETE);
-    const Located renamed = Locate(destination, "rename");
-    RenameWhileInUse(newFile, destination, [&] { return RenameOpenFile(output, renamed); });
+    const Located at = Locate(run, newFile, "write");
+    const OwnedHandle output = CopyIntoNewFile(run.Retry(), source, at, newFile, GENERIC_WRITE | DELETE);
+    const Located renamed = Locate(run, destination, "rename");
+    RenameWhileInUse(run, newFile, destination, [&] { return RenameOpenFile(output, renamed); });
 }
 
 namespace
@@ -774,11 +781,11 @@ namespace
 // Renames from (a file or folder) to to, where nothing may be. A folder is
 // only renamed while nothing below it is open: the open folders there are
 // let go first.
-void RenameNoReplace(const fs::path& from, const fs::path& to)
+void RenameNoReplace(const RunFolders& run, const fs::path& from, const fs::path& to)
 {
-    const Located source = Locate(from, "rename");
-    const Located destination = Locate(to, "rename");
-    RenameWhileInUse(from, to, [&] {
+    const Located source = Locate(run, from, "rename");
+    const Located destination = Locate(run, to, "rename");
+    RenameWhileInUse(run, from, to, [&] {
         const Opened entry = OpenRelative(source.folder->get(), source.name, DELETE, ShareAll, FILE_OPEN, 0);
         if (!NT_SUCCESS(entry.status))
             return entry.status;
@@ -787,25 +794,25 @@ void RenameNoReplace(const fs::path& from, const fs::path& to)
 }
 } // namespace
 
-void FileSystem::RenameToFreeName(const fs::path& from, const fs::path& to) const
+void FileSystem::RenameToFreeName(const RunFolders& run, const fs::path& from, const fs::path& to) const
 {
-    RenameNoReplace(from, to);
+    RenameNoReplace(run, from, to);
 }
 
 // Windows renames no folder over another, nor exchanges two: what is at
 // destination goes aside first.
-std::optional<fs::path> FileSystem::SwapInFolder(const fs::path& staged, const fs::path& destination,
-                                                 const fs::path& aside) const
+std::optional<fs::path> FileSystem::SwapInFolder(const RunFolders& run, const fs::path& staged,
+                                                 const fs::path& destination, const fs::path& aside) const
 {
-    if (KindOf(destination) == EntryKind::Missing)
+    if (KindOf(run, destination) == EntryKind::Missing)
     {
-        RenameNoReplace(staged, destination);
+        RenameNoReplace(run, staged, destination);
         return std::nullopt;
     }
-    RenameNoReplace(destination, aside);
+    RenameNoReplace(run, destination, aside);
     try
     {
-        RenameNoReplace(staged, destination);
+        RenameNoReplace(run, staged, destination);
     }
     catch (const fs::filesystem_error&)
     {
