@@ -143,7 +143,7 @@ TEST(AltKeys, EachButtonsKeyWorksItFromInsideThePage)
     for (const KeyCase& key : KeyCases)
     {
         const std::string name = std::string("Alt+") + static_cast<char>(key.key) + " in " + key.where;
-        auto* const wizard = new TestInstallWizard(0); // a top-level window: it destroys itself
+        auto* const wizard = new TestInstallWizard(sandbox.Platform(), 0); // a top-level window: it destroys itself
         const wxWeakRef<TestInstallWizard> alive(wizard);
         Outcome outcome{nullptr, wizard->m_pages[1], wizard->m_directoriesPage};
         wizard->Bind(wxEVT_WIZARD_CANCEL, [&](wxWizardEvent& event) {

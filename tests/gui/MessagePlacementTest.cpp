@@ -102,7 +102,7 @@ TEST(MessagePlacement, MessageWindowsOpenCentredOnTheWizard)
         {"a notice shown over the wizard", IDOK, [](wxWindow*) { wizard::Notify(Notice, wxICON_INFORMATION); }},
     };
     const GameSandbox sandbox;
-    const auto wizard = std::make_unique<TestInstallWizard>(0);
+    const auto wizard = std::make_unique<TestInstallWizard>(sandbox.Platform(), 0);
     wizard->ShowPage(wizard->m_pages[0]);
     // Away from the middle of the screen, where a window centred on the
     // screen would open too.
