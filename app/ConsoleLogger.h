@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "base/InstallLogger.h"
 #include "LogText.h"
+#include "base/InstallLogger.h"
 
 // The InstallLogger of a run without a window. Each message is a line on the
 // output stream, after its level's prefix ("info: ", "warning: ", "error: ",

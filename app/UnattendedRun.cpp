@@ -6,15 +6,15 @@
 #include <string>
 
 #include "ConsoleLogger.h"
-#include "base/PathText.h"
-#include "game/PayloadCheck.h"
-#include "procedures/PreRunSteps.h"
-#include "procedures/Procedures.h"
-#include "base/RunControl.h"
 #include "StopOnInterrupt.h"
 #include "UnattendedCommandLine.h"
-#include "procedures/WinePrefixOfRun.h"
+#include "base/PathText.h"
+#include "base/RunControl.h"
+#include "game/PayloadCheck.h"
 #include "platform/Platform.h"
+#include "procedures/PreRunSteps.h"
+#include "procedures/Procedures.h"
+#include "procedures/WinePrefixOfRun.h"
 
 namespace
 {

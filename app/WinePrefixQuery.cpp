@@ -14,8 +14,8 @@
 #include <exception>
 #include <iostream>
 
-#include "game/GameLocations.h"
 #include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "procedures/WinePrefixOfRun.h"
 
 int main()

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "GeneratedPayload.h"
-#include "procedures/Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
 #include "platform/Platform.h"
+#include "procedures/Procedures.h"
 
 using namespace engine;
 

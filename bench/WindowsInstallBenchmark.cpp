@@ -36,10 +36,10 @@
 #include <string>
 #include <vector>
 
-#include "procedures/Procedures.h"
 #include "TempDir.h"
 #include "ToolkitSession.h"
 #include "platform/Platform.h"
+#include "procedures/Procedures.h"
 
 using namespace engine;
 

@@ -6,9 +6,9 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
-#include "base/InstallLogger.h"
 #include "LogText.h"
 #include "UI_LogWidget.h"
+#include "base/InstallLogger.h"
 
 // The GUI's InstallLogger: every message becomes one line of an HTML document,
 // formatted by level, that the panel's HTML window shows.

@@ -11,8 +11,8 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include "base/InstallLogger.h"
 #include "LogText.h"
+#include "base/InstallLogger.h"
 #include "base/RunControl.h"
 
 // A procedure run on a thread of its own, so that the window repaints and

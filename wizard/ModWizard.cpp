@@ -6,14 +6,14 @@
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 
-#include "PageLayout.h"
 #include "Accessibility.h"
-#include "base/InstallLogger.h"
 #include "LogWidget.h"
-#include "base/PathText.h"
-#include "game/PayloadCheck.h"
+#include "PageLayout.h"
 #include "UI_InstallWizard.h"
 #include "UI_UninstallWizard.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "game/PayloadCheck.h"
 
 namespace
 {

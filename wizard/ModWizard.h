@@ -5,10 +5,10 @@
 #include <wx/wizard.h>
 
 #include "BackgroundRun.h"
+#include "WizardQuestions.h"
 #include "procedures/PreRunSteps.h"
 #include "procedures/Procedures.h"
 #include "procedures/WinePrefixOfRun.h"
-#include "WizardQuestions.h"
 
 // What a wizard says about its procedure's run: the question that Cancel asks
 // while it is under way, and the outcome line of each way it can end.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "procedures/PreRunSteps.h"
 #include "WizardMessages.h"
+#include "procedures/PreRunSteps.h"
 
 // What a wizard says about the directories it works on.
 struct DirectoryMessages

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "base/InstallLogger.h"
-#include "game/InstallTables.h"
 #include "base/PathText.h"
-#include "launchers/SteamLibraries.h"
 #include "base/Utf16Text.h"
+#include "game/InstallTables.h"
+#include "launchers/SteamLibraries.h"
 #include "platform/Platform.h"
 
 namespace engine

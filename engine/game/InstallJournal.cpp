@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "base/InstallLogger.h"
+#include "base/PathText.h"
 #include "game/InstallRecord.h"
 #include "game/InstallRecordFile.h"
 #include "game/InstallTables.h"
 #include "game/KeptFiles.h"
-#include "base/PathText.h"
 #include "game/WineOverride.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"

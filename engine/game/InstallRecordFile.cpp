@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/InstallLogger.h"
-#include "game/InstallTables.h"
 #include "base/PathText.h"
+#include "game/InstallTables.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 

@@ -6,10 +6,10 @@
 
 #include "base/AsciiText.h"
 #include "base/InstallLogger.h"
-#include "game/InstallRecordFile.h"
-#include "game/InstallTables.h"
 #include "base/PathText.h"
 #include "base/Sha256.h"
+#include "game/InstallRecordFile.h"
+#include "game/InstallTables.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 

@@ -4,11 +4,11 @@
 #include <system_error>
 #include <variant>
 
-#include "game/GameLocations.h"
 #include "base/InstallLogger.h"
+#include "game/GameLocations.h"
+#include "game/WineOverride.h"
 #include "launchers/SteamLibraries.h"
 #include "launchers/SteamVdf.h"
-#include "game/WineOverride.h"
 #include "platform/Platform.h"
 
 namespace engine

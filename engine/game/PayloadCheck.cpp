@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/InstallLogger.h"
-#include "game/InstallTables.h"
 #include "base/PathText.h"
+#include "game/InstallTables.h"
 #include "platform/Platform.h"
 
 namespace engine

@@ -1,9 +1,9 @@
 #include "game/PlatformChecks.h"
 
-#include "game/GameLocations.h"
 #include "base/InstallLogger.h"
-#include "game/InstallTables.h"
 #include "base/PathText.h"
+#include "game/GameLocations.h"
+#include "game/InstallTables.h"
 #include "platform/Platform.h"
 
 namespace engine

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/GameLocations.h"
 #include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "game/InstallRecordFile.h"
 #include "game/InstallTables.h"
-#include "base/PathText.h"
 #include "platform/Platform.h"
 
 namespace engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/PathText.h"
 #include "game/GameLocations.h"
 #include "launchers/LauncherPrefixes.h"
-#include "base/PathText.h"
 #include "launchers/SteamLibraries.h"
 #include "platform/WineHost.h"
 

@@ -4,10 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 // The buffer for copying a file of size bytes: the whole file when it is
 // small (a buffer filled and not used costs as much as the copy of a small
@@ -17,6 +14,4 @@ inline std::size_t CopyBufferBytes(std::int64_t size)
     constexpr std::int64_t largest = 256 * 1024;
     return static_cast<std::size_t>(std::clamp<std::int64_t>(size, 1, largest));
 }
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -1,9 +1,6 @@
 #include "platform/EntryAttributes.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag)
 {
@@ -17,6 +14,4 @@ EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag)
         return EntryKind::Other;
     return EntryKind::File;
 }
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

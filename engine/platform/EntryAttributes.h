@@ -4,9 +4,6 @@
 
 #include "platform/Platform.h"
 
-namespace engine
-{
-
 // What a Windows directory entry is, told from its attributes and its reparse
 // tag alone. Plain arithmetic on the numbers Windows gives, written without
 // the system's headers so that every system compiles it and its tests.
@@ -17,7 +14,7 @@ namespace engine
 // placeholders (the cloud tags), files compressed by `compact /exe` (WOF),
 // files of a deduplicated volume (DEDUP). The user's documents folder is one
 // of those when OneDrive backs it up, and it is theirs to install into.
-namespace platform
+namespace engine::platform
 {
 namespace entry_attributes
 {
@@ -50,6 +47,4 @@ constexpr bool IsNameSurrogate(std::uint32_t reparseTag)
 // host's symbolic link, which it marks without a tag.
 EntryKind KindFromAttributes(std::uint32_t attributes, std::uint32_t reparseTag);
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 const InUseRetry& SystemInUseRetry()
 {
@@ -35,6 +32,4 @@ bool RetryWhileInUse(const InUseRetry& retry, const std::function<bool()>& attem
         next = std::min(next * 2, retry.longestPause);
     }
 }
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

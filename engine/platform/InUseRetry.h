@@ -3,16 +3,13 @@
 #include <chrono>
 #include <functional>
 
-namespace engine
-{
-
 // How long a file that another program holds is waited for. On Windows an
 // antivirus scanning a file just written, or an overlay that opens the game's
 // DLL, makes a rename or a removal fail for a moment with a sharing violation;
 // the operation is tried again after growing pauses until a bound is spent,
 // and only then reported. A game that keeps the DLL loaded holds it for good:
 // the bound keeps that wait short.
-namespace platform
+namespace engine::platform
 {
 struct InUseRetry
 {
@@ -38,6 +35,4 @@ const InUseRetry& SystemInUseRetry();
 // the file still in use.
 bool RetryWhileInUse(const InUseRetry& retry, const std::function<bool()>& attempt);
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -8,13 +8,10 @@
 
 #include "platform/ChosenFolderPaths.h"
 
-namespace engine
-{
-
 // The folders that the file-system operations of each system keep open below
 // a run's chosen folders (RunFolders.h), and the walk that reaches a
 // folder there through them; the same on every system, over its own handle.
-namespace platform::chosen
+namespace engine::platform::chosen
 {
 // Open folders by path (NormalPath), at most a bound of them: beyond it the
 // folder used least recently is let go, and opened again, checked as the first
@@ -135,6 +132,4 @@ std::shared_ptr<const Handle> OpenFolderBelow(OpenFolderTable<Handle>& table, co
     }
     return folder;
 }
-} // namespace platform::chosen
-
-} // namespace engine
+} // namespace engine::platform::chosen

@@ -8,14 +8,11 @@
 #include "platform/posix/Descriptor.h"
 #endif
 
-namespace engine
-{
-
 // The table of the folders a run keeps open below its chosen folders, over
 // the system's own handle: each RunFolders owns one (one for each thread that
 // works for the run), and each system's own operations (WindowsFiles.cpp,
 // PosixFiles.cpp) reach a folder there through it.
-namespace platform::chosen
+namespace engine::platform::chosen
 {
 #ifdef _WIN32
 using FolderHandle = OwnedHandle;
@@ -29,6 +26,4 @@ class OpenFoldersOfRun : public OpenFolders
 public:
     using OpenFolders::OpenFolders;
 };
-} // namespace platform::chosen
-
-} // namespace engine
+} // namespace engine::platform::chosen

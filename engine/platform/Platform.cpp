@@ -2,10 +2,7 @@
 
 #include "base/Utf16Text.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 std::u16string WineAppDefaultsKey(const std::string& program)
 {
@@ -22,6 +19,4 @@ std::unique_ptr<Platform> Platform::ForWinePrefix(const std::filesystem::path&) 
     return nullptr;
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

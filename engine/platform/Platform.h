@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
-
 // The operating-system services the engine needs, and nothing more. Windows
 // answers them from its own API; elsewhere they are answered from the Wine or
 // Proton prefix the game runs in. The engine is handed the platform it asks
@@ -22,10 +19,11 @@ namespace engine
 // standard library answers them wrongly on one system or the other (it sees no
 // junctions on Windows, it blocks on a pipe, it writes through links); so do
 // listing and creating the folders that are removed or written in, and every
-// rename. Path arithmetic and comparing two paths for identity use
-// std::filesystem directly; folders, the payload's included, are walked
-// through FolderListing, which tells each entry's kind without asking it.
-namespace platform
+// rename, and where a whole path leads (SameEntry, ResolvedPath, ...). Path
+// arithmetic alone uses std::filesystem directly; folders, the payload's
+// included, are walked through FolderListing, which tells each entry's kind
+// without asking it.
+namespace engine::platform
 {
 
 class RunFolders; // RunFolders.h
@@ -485,6 +483,4 @@ std::unique_ptr<Platform> CreateNativePlatform();
 // The folder this process was started in (the payload's, for the installer).
 std::filesystem::path WorkingFolder();
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -3,16 +3,13 @@
 #include "platform/Platform.h"
 #include "platform/RunFolders.h"
 
-namespace engine
-{
-
 // The file system, or the platform, of one run: the one it was made from,
 // every operation passed on to it (so a test platform's answers stay its
 // own), with the run's folders (RunFolders) for the operations that work
 // below the chosen folders. A procedure hands it down its walks in place of
 // the platform it was handed; a thread that works for the run makes its own
 // from Folders().ForThread. Neither outlives what it was made from.
-namespace platform
+namespace engine::platform
 {
 namespace run_binding
 {
@@ -181,6 +178,4 @@ public:
     }
 };
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -3,25 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "game/ConfigFiles.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "base/RunControl.h"
 #include "files/FileOperations.h"
+#include "game/ConfigFiles.h"
 #include "game/GameLocations.h"
 #include "game/InstallJournal.h"
-#include "base/InstallLogger.h"
 #include "game/InstallRecordFile.h"
 #include "game/InstallTables.h"
 #include "game/KeptFiles.h"
 #include "game/LaunchOptions.h"
-#include "base/PathText.h"
 #include "game/PayloadCheck.h"
 #include "game/PlatformChecks.h"
-#include "procedures/ProcedureSteps.h"
-#include "procedures/Procedures.h"
-#include "base/RunControl.h"
 #include "game/WineOverride.h"
 #include "platform/Platform.h"
 #include "platform/PlatformOfRun.h"
 #include "platform/RunFolders.h"
+#include "procedures/ProcedureSteps.h"
+#include "procedures/Procedures.h"
 
 namespace engine
 {

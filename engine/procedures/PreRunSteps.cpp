@@ -1,7 +1,7 @@
 #include "procedures/PreRunSteps.h"
 
-#include "game/GameLocations.h"
 #include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "game/PayloadCheck.h"
 #include "game/PlatformChecks.h"
 #include "game/RunningGame.h"

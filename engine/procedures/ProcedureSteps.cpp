@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/BuildInfo.h"
-#include "game/GameLocations.h"
 #include "base/InstallLogger.h"
 #include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "procedures/Procedures.h"
 
 namespace engine

@@ -2,22 +2,22 @@
 #include <string>
 #include <vector>
 
-#include "game/ConfigFiles.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "base/RunControl.h"
 #include "files/FileOperations.h"
+#include "game/ConfigFiles.h"
 #include "game/GameLocations.h"
 #include "game/InstallJournal.h"
-#include "base/InstallLogger.h"
 #include "game/InstallRecordFile.h"
 #include "game/InstallTables.h"
 #include "game/KeptFiles.h"
-#include "base/PathText.h"
-#include "procedures/ProcedureSteps.h"
-#include "procedures/Procedures.h"
-#include "base/RunControl.h"
 #include "game/WineOverride.h"
 #include "platform/Platform.h"
 #include "platform/PlatformOfRun.h"
 #include "platform/RunFolders.h"
+#include "procedures/ProcedureSteps.h"
+#include "procedures/Procedures.h"
 
 namespace engine
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "game/GameLocations.h"
 #include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "launchers/SteamLibraries.h"
 #ifndef _WIN32
 #include "game/WinePrefixChoice.h"

@@ -9,11 +9,11 @@
 #include <iostream>
 #include <map>
 
-#include "files/FileOperations.h"
 #include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "files/FileOperations.h"
 #include "platform/Platform.h"
 #include "platform/PlatformOfRun.h"
 #include "platform/RunFolders.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "game/ConfigFiles.h"
 #include "FakePlatform.h"
-#include "base/InstallLogger.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+#include "base/InstallLogger.h"
+#include "game/ConfigFiles.h"
 
 using namespace engine;
 

@@ -5,12 +5,12 @@
 #include <map>
 #include <system_error>
 
-#include "files/FileOperations.h"
-#include "base/InstallLogger.h"
 #include "MakeLink.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "base/InstallLogger.h"
+#include "files/FileOperations.h"
 #include "platform/FileReplacement.h"
 #include "platform/Platform.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "FakePlatform.h"
-#include "game/GameLocations.h"
-#include "base/InstallLogger.h"
 #include "SteamTree.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
+#include "base/InstallLogger.h"
+#include "game/GameLocations.h"
 
 using namespace engine;
 

@@ -13,15 +13,15 @@
 #include <system_error>
 
 #include "FakePlatform.h"
-#include "platform/InUseRetry.h"
-#include "platform/PlatformOfRun.h"
-#include "platform/RunFolders.h"
-#include "files/FileOperations.h"
-#include "base/InstallLogger.h"
-#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "files/FileOperations.h"
+#include "platform/InUseRetry.h"
+#include "platform/PlatformOfRun.h"
+#include "platform/RunFolders.h"
 
 using namespace engine;
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "RecordingLogger.h"
+#include "TempDir.h"
 #include "base/InstallLogger.h"
+#include "base/Sha256.h"
 #include "game/InstallRecord.h"
 #include "game/InstallRecordFile.h"
-#include "RecordingLogger.h"
-#include "base/Sha256.h"
-#include "TempDir.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;

@@ -5,14 +5,14 @@
 
 #include <functional>
 
+#include "MakeLink.h"
+#include "ProcedureSandbox.h"
+#include "VersionedDlls.h"
+#include "base/Sha256.h"
 #include "game/GameLocations.h"
 #include "game/InstallRecord.h"
 #include "game/InstallRecordFile.h"
-#include "MakeLink.h"
 #include "game/InstallTables.h"
-#include "ProcedureSandbox.h"
-#include "base/Sha256.h"
-#include "VersionedDlls.h"
 
 using namespace engine;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "game/LaunchOptions.h"
 #include "RecordingLogger.h"
 #include "SteamTree.h"
 #include "TempDir.h"
+#include "game/LaunchOptions.h"
 
 using namespace engine;
 

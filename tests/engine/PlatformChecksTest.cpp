@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "game/PlatformChecks.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
+#include "game/PlatformChecks.h"
 
 using namespace engine;
 

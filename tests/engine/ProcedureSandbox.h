@@ -4,13 +4,13 @@
 
 #include <map>
 
-#include "base/BuildInfo.h"
 #include "FakePlatform.h"
-#include "procedures/Procedures.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "WorkingDirectory.h"
+#include "base/BuildInfo.h"
+#include "procedures/Procedures.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<RecordingLogger::Line>;

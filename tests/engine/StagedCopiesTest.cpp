@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "base/InstallLogger.h"
-#include "files/StagedCopies.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "base/InstallLogger.h"
+#include "files/StagedCopies.h"
 #include "platform/Platform.h"
 
 using namespace engine;

@@ -8,10 +8,10 @@
 #endif
 
 #include "MakeLink.h"
-#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
-#include "launchers/SteamVdf.h"
 #include "TempDir.h"
+#include "launchers/SteamLibraries.h"
+#include "launchers/SteamVdf.h"
 #include "platform/Platform.h"
 
 using namespace engine;

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "ProcedureSandbox.h"
 #include "base/InstallLogger.h"
 #include "game/InstallTables.h"
-#include "ProcedureSandbox.h"
 #include "game/WineOverride.h"
 
 using namespace engine;

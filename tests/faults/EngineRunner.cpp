@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/InstallLogger.h"
-#include "procedures/Procedures.h"
 #include "platform/Platform.h"
+#include "procedures/Procedures.h"
 
 using namespace engine;
 

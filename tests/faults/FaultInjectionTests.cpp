@@ -14,12 +14,12 @@
 #include <set>
 #include <sstream>
 
-#include "game/InstallRecord.h"
 #include "PeBuilder.h"
 #include "ShellRun.h"
-#include "base/Sha256.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "base/Sha256.h"
+#include "game/InstallRecord.h"
 
 using namespace engine;
 

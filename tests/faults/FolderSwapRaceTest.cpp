@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "FakePlatform.h"
-#include "procedures/Procedures.h"
 #include "RecordingLogger.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
 #include "WorkingDirectory.h"
+#include "procedures/Procedures.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "game/InstallRecord.h"
 #include "base/Sha256.h"
+#include "game/InstallRecord.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "launchers/LauncherPrefixes.h"
 #include "base/PathText.h"
+#include "launchers/LauncherPrefixes.h"
 
 using namespace engine;
 

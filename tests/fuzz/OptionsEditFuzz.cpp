@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "game/ConfigFiles.h"
 #include "FuzzCheck.h"
-#include "base/InstallLogger.h"
 #include "ScratchFolder.h"
+#include "base/InstallLogger.h"
+#include "game/ConfigFiles.h"
 #include "platform/Platform.h"
 
 using namespace engine;

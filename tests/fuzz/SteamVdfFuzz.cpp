@@ -11,8 +11,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "game/LaunchOptions.h"
 #include "ScratchFolder.h"
+#include "game/LaunchOptions.h"
 #include "launchers/SteamLibraries.h"
 #include "launchers/SteamVdf.h"
 #include "platform/Platform.h"

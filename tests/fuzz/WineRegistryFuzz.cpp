@@ -12,9 +12,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "Utf8Check.h"
 #include "base/PathText.h"
 #include "base/Utf16Text.h"
-#include "Utf8Check.h"
 #include "platform/posix/WineRegistry.h"
 
 using namespace engine;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GameSandbox.h"
-#include "base/PathText.h"
 #include "WizardTesting.h"
+#include "base/PathText.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include <wx/checkbox.h>
 
 #include "GameSandbox.h"
-#include "base/PathText.h"
 #include "TreeSnapshot.h"
 #include "WizardTesting.h"
+#include "base/PathText.h"
 
 using namespace engine;
 

@@ -13,10 +13,10 @@
 
 #include "BackgroundRun.h"
 #include "GameSandbox.h"
-#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "TreeSnapshot.h"
 #include "WizardTesting.h"
+#include "base/PathText.h"
 
 using namespace engine;
 

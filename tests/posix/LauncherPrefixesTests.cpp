@@ -3,12 +3,12 @@
 // the prefix that holds the game among them, on real trees below a home.
 #include <gtest/gtest.h>
 
-#include "launchers/LauncherPrefixes.h"
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "game/WinePrefixChoice.h"
-#include "procedures/WinePrefixOfRun.h"
+#include "launchers/LauncherPrefixes.h"
 #include "platform/Platform.h"
+#include "procedures/WinePrefixOfRun.h"
 
 using namespace engine;
 

@@ -4,13 +4,13 @@
 // home folder; and the drive scan when none of them names the game.
 #include <gtest/gtest.h>
 
-#include "game/GameLocations.h"
 #include "ScopedEnvironment.h"
-#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
 #include "TestPrefix.h"
-#include "procedures/WinePrefixOfRun.h"
+#include "game/GameLocations.h"
+#include "launchers/SteamLibraries.h"
 #include "platform/Platform.h"
+#include "procedures/WinePrefixOfRun.h"
 
 using namespace engine;
 

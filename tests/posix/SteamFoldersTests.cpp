@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "MakeLink.h"
-#include "launchers/SteamLibraries.h"
 #include "SteamTree.h"
 #include "TempDir.h"
+#include "launchers/SteamLibraries.h"
 #include "platform/Platform.h"
 #include "platform/posix/SteamFolders.h"
 

@@ -13,9 +13,9 @@
 #include <optional>
 #include <thread>
 
-#include "game/RunningGame.h"
 #include "ScopedEnvironment.h"
 #include "TestPrefix.h"
+#include "game/RunningGame.h"
 #include "platform/Platform.h"
 #include "platform/posix/WineProcesses.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/PathText.h"
 #include "TempDir.h"
+#include "base/PathText.h"
 
 // Steam's files as Steam writes them, for tests that lay out Steam folders and
 // libraries on real trees.

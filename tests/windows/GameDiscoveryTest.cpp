@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLocations.h"
-#include "base/PathText.h"
 #include "SteamTree.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
+#include "base/PathText.h"
+#include "game/GameLocations.h"
 #include "platform/Platform.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/windows/WindowsHandle.h"
 #include "WineSupport.h"
+#include "platform/windows/WindowsHandle.h"
 
 // The file holder (FileHolder.c) started on a file for a time, and waited for
 // until it holds it: it sets an event of the test's own, or ends without.

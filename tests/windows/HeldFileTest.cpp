@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "files/FileOperations.h"
 #include "HeldByAnotherProgram.h"
-#include "base/InstallLogger.h"
-#include "game/InstallTables.h"
-#include "base/PathText.h"
 #include "RecordingLogger.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "TreeSnapshot.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "files/FileOperations.h"
+#include "game/InstallTables.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"
 #include "platform/PlatformOfRun.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "MakeLink.h"
-#include "base/PathText.h"
 #include "ProcedureSandbox.h"
 #include "TempDir.h"
+#include "base/PathText.h"
 #include "platform/Platform.h"
 #include "platform/PlatformOfRun.h"
 #include "platform/RunFolders.h"

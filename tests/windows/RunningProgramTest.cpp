@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/RunningGame.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "WineSupport.h"
+#include "game/RunningGame.h"
 
 using namespace engine;
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "FakeD3D11.h"
-#include "base/InstallLogger.h"
 #include "MakeLink.h"
-#include "base/PathText.h"
-#include "game/PlatformChecks.h"
 #include "RecordingLogger.h"
 #include "SystemPlatform.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
 #include "WineSupport.h"
+#include "base/InstallLogger.h"
+#include "base/PathText.h"
+#include "game/PlatformChecks.h"
 #include "platform/FileReplacement.h"
 #include "platform/InUseRetry.h"
 #include "platform/Platform.h"

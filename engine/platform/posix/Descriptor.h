@@ -4,10 +4,7 @@
 
 #include <utility>
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // An open file descriptor, closed when the object goes.
@@ -48,6 +45,4 @@ private:
     int m_descriptor;
 };
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

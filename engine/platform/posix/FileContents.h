@@ -13,10 +13,7 @@
 
 #include "platform/posix/Descriptor.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 enum class FileReadStatus
@@ -76,6 +73,4 @@ inline FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_
     return {FileReadStatus::Read, std::move(bytes)};
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -263,6 +260,4 @@ std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image)
     return dll;
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -5,12 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
-
 // Just enough of the Portable Executable format to tell whether a file is a
 // DLL that a 64-bit x86 Windows process can load, and what it exports.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // The largest file taken for a DLL; a bigger one is refused as a bad image
@@ -82,6 +79,4 @@ private:
 // ever read. Takes time in proportion to the headers, not to the exports.
 std::optional<PeDll> ParsePeDll(std::vector<std::uint8_t> image);
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

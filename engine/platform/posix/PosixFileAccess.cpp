@@ -6,10 +6,7 @@
 
 #include "platform/Platform.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 
 bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
@@ -22,6 +19,4 @@ bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
     return access(path.c_str(), W_OK) == 0;
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -1,9 +1,9 @@
 // The platform's file-system operations through the POSIX calls, shared by
 // every platform object of the program.
-#include "platform/Platform.h"
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
 #include "platform/OpenFoldersOfThread.h"
+#include "platform/Platform.h"
 #include "platform/RunFolders.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/FileContents.h"

@@ -16,18 +16,15 @@
 #include "base/Utf16Text.h"
 #include "platform/posix/FileContents.h"
 #include "platform/posix/PeImage.h"
+#include "platform/posix/RegistryFileWrite.h"
 #include "platform/posix/SteamFolders.h"
 #include "platform/posix/UserEnvironment.h"
 #include "platform/posix/VulkanProbe.h"
 #include "platform/posix/WinePrefix.h"
 #include "platform/posix/WineProcesses.h"
-#include "platform/posix/RegistryFileWrite.h"
 #include "platform/posix/WineRegistry.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 namespace
 {
@@ -264,6 +261,4 @@ std::unique_ptr<Platform> CreateNativePlatform()
     return CreatePosixPlatform(posix::WineDefaultPrefix());
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -5,10 +5,7 @@
 
 #include "platform/Platform.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 
 // The platform off Windows, for a game that runs in the Wine or Proton prefix
@@ -19,6 +16,4 @@ namespace platform
 // never looked for here: which prefix holds the game is for the caller to know.
 std::unique_ptr<Platform> CreatePosixPlatform(std::filesystem::path prefixFolder);
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -5,10 +5,7 @@
 #include "platform/posix/PeImage.h"
 #include "platform/posix/VersionInfo.h"
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 
 std::optional<ProductVersion> FileSystem::ReadProductVersion(const std::filesystem::path& path) const
@@ -25,6 +22,4 @@ std::optional<ProductVersion> FileSystem::ReadProductVersion(const std::filesyst
     return posix::ProductOfVersionResource(*resource);
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -5,13 +5,10 @@
 
 #include "platform/Platform.h"
 
-namespace engine
-{
-
 // Writing a Wine registry file (user.reg) as Wine writes it: where its path
 // leads. A prefix may share the file with another (a link that set-up tools or
 // the player made), and Wine keeps such a file shared.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // Makes the registry file at file hold text in place of oldText, its content
@@ -35,6 +32,4 @@ void RecoverRegistryFile(const std::filesystem::path& file);
 // The name of that copy, beside the file the links lead to.
 std::filesystem::path RegistryFileBeforeWrite(const std::filesystem::path& file);
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

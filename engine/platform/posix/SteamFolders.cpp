@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace fs = std::filesystem;
 
@@ -35,6 +32,4 @@ std::vector<fs::path> SteamFoldersInHome(const fs::path& home)
     return folders;
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

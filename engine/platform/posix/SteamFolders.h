@@ -3,10 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // The folders of the Steam client below a Linux home folder that exist, in the
@@ -16,6 +13,4 @@ namespace platform::posix
 // same directory as an earlier one (~/.steam/steam is usually a link) is dropped.
 std::vector<std::filesystem::path> SteamFoldersInHome(const std::filesystem::path& home);
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

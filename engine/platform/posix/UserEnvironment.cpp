@@ -7,10 +7,7 @@
 
 #include "base/PathText.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 std::optional<std::string> EnvironmentVariable(const char* name)
@@ -36,6 +33,4 @@ std::filesystem::path WineDefaultPrefix()
     return HomeFolder() / ".wine";
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

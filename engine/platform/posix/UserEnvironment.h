@@ -4,12 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace engine
-{
-
 // What the process's environment and the user database tell about the user
 // it runs for.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // The value of the environment variable name; empty when it is unset (an
@@ -24,6 +21,4 @@ std::filesystem::path HomeFolder();
 // not empty, else ~/.wine.
 std::filesystem::path WineDefaultPrefix();
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -9,10 +9,7 @@
 
 #include "base/Utf16Text.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -180,6 +177,4 @@ std::optional<ProductVersion> ProductOfVersionResource(std::string_view resource
     return std::nullopt;
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -11,10 +11,7 @@
 #define VK_NO_PROTOTYPES
 #include <vulkan/vulkan.h>
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -137,6 +134,4 @@ std::int32_t AnswerD3D11CreateDevice(const D3D11DeviceRequest& request, const ch
     return devices && HasDirect3D11CapableDevice(*devices) ? D3DOk : D3DUnsupported;
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

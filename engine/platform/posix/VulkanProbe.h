@@ -6,12 +6,9 @@
 
 #include "platform/Platform.h"
 
-namespace engine
-{
-
 // Answers D3D11CreateDevice the way Wine and Proton would: there Direct3D 11 runs
 // on Vulkan, so a hardware device can be made when Vulkan offers a real GPU.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // HRESULTs of the device call.
@@ -59,6 +56,4 @@ std::optional<std::vector<VulkanDevice>> ListVulkanDevices(const char* loaderNam
 // DXGI_ERROR_UNSUPPORTED otherwise.
 std::int32_t AnswerD3D11CreateDevice(const D3D11DeviceRequest& request, const char* loaderName = "libvulkan.so.1");
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -10,10 +10,7 @@
 #include "base/Utf16Text.h"
 #include "platform/posix/WineRegistry.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -272,6 +269,4 @@ std::string WinePrefix::ProfileUserName() const
     return m_userNames.empty() ? std::string("steamuser") : m_userNames.front();
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
-
 // The Wine or Proton prefix the game runs in: a directory holding the Windows
 // drives (dosdevices/), drive C: (drive_c/) and the registry files.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 class WinePrefix
@@ -60,6 +57,4 @@ private:
     std::vector<std::string> m_userNames;
 };
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -12,10 +12,7 @@
 #include "base/AsciiText.h"
 #include "platform/posix/FileContents.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -215,6 +212,4 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
     return a.lexically_normal() == b.lexically_normal();
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

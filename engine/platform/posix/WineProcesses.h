@@ -6,12 +6,9 @@
 
 #include "platform/posix/WinePrefix.h"
 
-namespace engine
-{
-
 // The programs that Wine runs on this machine, read from the process table
 // under /proc.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // The host paths of the programs that run from a file named one of fileNames
@@ -46,6 +43,4 @@ std::string WineServerFolderName(const std::filesystem::path& prefix);
 // exist, else the same path once "." and ".." are resolved.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -6,10 +6,7 @@
 #include "base/Utf16Text.h"
 #include "platform/posix/FileContents.h"
 
-namespace engine
-{
-
-namespace platform::posix
+namespace engine::platform::posix
 {
 namespace
 {
@@ -495,6 +492,4 @@ std::u16string RegistryValueText(const RegistryValue& value)
     return Utf16TextUpToNul(value.data);
 }
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

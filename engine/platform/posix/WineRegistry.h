@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
-
 // Reading values out of Wine's registry files (system.reg, user.reg), the text
 // form in which a Wine or Proton prefix keeps its registry.
-namespace platform::posix
+namespace engine::platform::posix
 {
 
 // A value as the registry stores it: its type number (REG_SZ 1, REG_EXPAND_SZ 2,
@@ -76,6 +73,4 @@ std::u16string Wow32RegistryKey(std::u16string_view subKey);
 // first NUL, or all of them when there is none.
 std::u16string RegistryValueText(const RegistryValue& value);
 
-} // namespace platform::posix
-
-} // namespace engine
+} // namespace engine::platform::posix

@@ -4,10 +4,7 @@
 
 #include <windows.h>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 
 bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
@@ -23,6 +20,4 @@ bool FileSystem::IsWritableFile(const std::filesystem::path& path) const
     return true;
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

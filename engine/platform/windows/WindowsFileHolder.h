@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 // The name of a program other than this one that holds one of files open, as
 // Windows' Restart Manager tells it (UTF-8); empty when it names none, which
 // is also its answer where it is not implemented (Wine).
 std::optional<std::string> ProgramHoldingFiles(const std::vector<std::filesystem::path>& files);
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

@@ -1,11 +1,11 @@
 // The platform's file-system operations through the Win32 calls, shared by
 // every platform object of the Windows program.
-#include "platform/Platform.h"
 #include "platform/ChosenFolderPaths.h"
 #include "platform/CopyBuffer.h"
 #include "platform/EntryAttributes.h"
 #include "platform/InUseRetry.h"
 #include "platform/OpenFoldersOfThread.h"
+#include "platform/Platform.h"
 #include "platform/RunFolders.h"
 #include "platform/windows/WindowsFileHolder.h"
 #include "platform/windows/WindowsHandle.h"

@@ -7,10 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 struct HandleCloser
 {
@@ -56,6 +53,4 @@ inline std::optional<FileIdentity> IdentityOf(HANDLE file)
         return std::nullopt;
     return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
 }
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

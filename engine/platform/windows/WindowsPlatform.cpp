@@ -16,10 +16,7 @@
 #include <system_error>
 #include <type_traits>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 namespace
 {
@@ -484,6 +481,4 @@ std::unique_ptr<Platform> CreateNativePlatform()
     return std::make_unique<WindowsPlatform>();
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform

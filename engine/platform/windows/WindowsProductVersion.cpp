@@ -11,10 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace engine
-{
-
-namespace platform
+namespace engine::platform
 {
 namespace
 {
@@ -94,6 +91,4 @@ std::optional<ProductVersion> FileSystem::ReadProductVersion(const std::filesyst
     return std::nullopt;
 }
 
-} // namespace platform
-
-} // namespace engine
+} // namespace engine::platform
