@@ -38,15 +38,14 @@ struct InstallTimes
     double displayed = 1e9; // ...and the panel showing them
 };
 
-InstallTimes TimeInstall(const fs::path& root)
+InstallTimes TimeInstall(const fs::path& payload, const fs::path& root)
 {
     const Target target = MakeTarget(root);
     const auto system = platform::CreateNativePlatform();
     LogWindow window;
     window.Display();
     const auto start = Clock::now();
-    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration},
-               window.Log());
+    InstallMod(*system, {target.game, target.documents, payload, InstallFlags::ModifyConfiguration}, window.Log());
     const double call = Seconds(start);
     window.Display();
     const double displayed = Seconds(start);
@@ -69,13 +68,13 @@ public:
     int lines = 0;
 };
 
-double TimeEngineAlone(const fs::path& root, int& lines)
+double TimeEngineAlone(const fs::path& payload, const fs::path& root, int& lines)
 {
     const Target target = MakeTarget(root);
     const auto system = platform::CreateNativePlatform();
     CountingLogger logger;
     const auto start = Clock::now();
-    InstallMod(*system, {target.game, target.documents, fs::current_path(), InstallFlags::ModifyConfiguration}, logger);
+    InstallMod(*system, {target.game, target.documents, payload, InstallFlags::ModifyConfiguration}, logger);
     lines = logger.lines;
     return Seconds(start);
 }
@@ -102,7 +101,6 @@ int main(int argc, char** argv)
         return 2;
     const fs::path payload = temp / "payload";
     WritePayload(payload);
-    fs::current_path(payload); // the installer takes its payload from the working directory
 
     InstallTimes install;
     double copy = 1e9;
@@ -111,13 +109,12 @@ int main(int argc, char** argv)
     for (int run = 0; run < Runs; ++run)
     {
         const fs::path root = temp / ("run" + std::to_string(run));
-        const InstallTimes times = TimeInstall(root / "install");
+        const InstallTimes times = TimeInstall(payload, root / "install");
         install.call = std::min(install.call, times.call);
         install.displayed = std::min(install.displayed, times.displayed);
         copy = std::min(copy, TimeCopy(payload, root / "copy"));
-        engine = std::min(engine, TimeEngineAlone(root / "engine", lines));
+        engine = std::min(engine, TimeEngineAlone(payload, root / "engine", lines));
     }
-    fs::current_path(temp.path());
 
     const double ratio = install.call / copy;
     const double engineRatio = engine / copy;

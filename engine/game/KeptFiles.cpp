@@ -17,8 +17,6 @@ namespace engine
 {
 
 namespace fs = std::filesystem;
-using engine::InstallRecordFile;
-using engine::KeptFile;
 
 namespace
 {
@@ -58,7 +56,7 @@ enum class Whose
 // Whose the regular file at path (read as bytes) is; payload is the payload's
 // file of the same name, which may be missing.
 Whose OwnerOf(const platform::FileSystem& system, const fs::path& path, const std::string& bytes,
-              const fs::path& payload, const engine::InstallRecord& record)
+              const fs::path& payload, const InstallRecord& record)
 {
     const std::string name = FileName(path);
     const std::string digest = Sha256Hex(bytes);
@@ -301,7 +299,7 @@ void GiveBackKeptFiles(const platform::FileSystem& system, const fs::path& gameB
 }
 
 std::optional<std::string> OtherOwnerOf(const platform::FileSystem& system, const fs::path& path,
-                                        const fs::path& payload, const engine::InstallRecord& record,
+                                        const fs::path& payload, const InstallRecord& record,
                                         bool besideModsDll)
 {
     const auto bytes = system.ReadSmallFile(path, KeptFileMaxBytes);

@@ -36,7 +36,7 @@ struct KeptFile;
 // that first one. Reads every file it keeps before it changes anything;
 // raises InstallError when one cannot be read.
 void KeepPlayersFiles(const platform::FileSystem& system, const std::filesystem::path& payloadDirectory,
-                      const std::filesystem::path& gameBin, engine::InstallRecordFile& record, FileOpFlags flags,
+                      const std::filesystem::path& gameBin, InstallRecordFile& record, FileOpFlags flags,
                       InstallLogger* logger);
 
 // Whether the uninstallation leaves the entry at name in gameBin, which the
@@ -45,7 +45,7 @@ void KeepPlayersFiles(const platform::FileSystem& system, const std::filesystem:
 // given back already (the file it was kept as is gone, and the entry is what
 // was kept).
 bool LeftForGivingBack(const platform::FileSystem& system, const std::filesystem::path& gameBin,
-                       const engine::InstallRecordFile& record, const std::string& name);
+                       const InstallRecordFile& record, const std::string& name);
 
 // After the mod's files were removed from gameBin: moves every file the
 // record names back to its name, when the record is whole and every kept file
@@ -56,7 +56,7 @@ bool LeftForGivingBack(const platform::FileSystem& system, const std::filesystem
 // that until then a run after a stopped one knows the player's files at their
 // names for the player's.
 void GiveBackKeptFiles(const platform::FileSystem& system, const std::filesystem::path& gameBin,
-                       engine::InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger);
+                       InstallRecordFile& record, FileOpFlags flags, InstallLogger* logger);
 
 // For the uninstallation: whose the file at path in gameBin (the mod's DLL or
 // symbols name) is. It is the mod's when the record says an installation
@@ -66,7 +66,7 @@ void GiveBackKeptFiles(const platform::FileSystem& system, const std::filesystem
 // them is the mod's. nullopt then; otherwise the owner the warning names:
 // the product and version, or "another program".
 std::optional<std::string> OtherOwnerOf(const platform::FileSystem& system, const std::filesystem::path& path,
-                                        const std::filesystem::path& payload, const engine::InstallRecord& record,
+                                        const std::filesystem::path& payload, const InstallRecord& record,
                                         bool besideModsDll);
 
 // For an installation being put back: each file it kept goes back to its
@@ -74,6 +74,6 @@ std::optional<std::string> OtherOwnerOf(const platform::FileSystem& system, cons
 // back), the file kept is the copy and is removed; otherwise the file kept
 // goes back over what the installation placed there.
 void GiveBackKeptByRun(const platform::FileSystem& system, const std::filesystem::path& gameBin,
-                       const std::vector<engine::KeptFile>& keptByRun, InstallLogger* logger);
+                       const std::vector<KeptFile>& keptByRun, InstallLogger* logger);
 
 } // namespace engine

@@ -16,9 +16,7 @@ namespace engine
 
 namespace fs = std::filesystem;
 
-using engine::WineOverrideChange;
 using platform::WineDllOverride;
-
 
 namespace
 {
@@ -216,7 +214,7 @@ bool RestoreLoadOrder(const platform::Platform& system, const WineOverrideChange
     return true;
 }
 
-void SetModLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+void SetModLoadOrderRecorded(const platform::Platform& system, InstallRecordFile& record, FileOpFlags simulate,
                              InstallLogger* logger)
 {
     SetModLoadOrder(
@@ -224,7 +222,7 @@ void SetModLoadOrderRecorded(const platform::Platform& system, engine::InstallRe
         [&](const WineOverrideChange& change) { record.RecordWineChange(change); }, simulate, logger);
 }
 
-void RestoreLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+void RestoreLoadOrderRecorded(const platform::Platform& system, InstallRecordFile& record, FileOpFlags simulate,
                               InstallLogger* logger)
 {
     if (const auto problem = record.Problem())

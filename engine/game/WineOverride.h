@@ -45,8 +45,8 @@ bool PutsNativeFirst(std::string_view loadOrder);
 // earlier are the changes an earlier installation recorded. The change goes
 // to record before the registry is written, so that a change is never made
 // unrecorded; record is not called when nothing is to be written.
-using RecordWineOverride = std::function<void(const engine::WineOverrideChange&)>;
-void SetModLoadOrder(const platform::Platform& system, const std::vector<engine::WineOverrideChange>& earlier,
+using RecordWineOverride = std::function<void(const WineOverrideChange&)>;
+void SetModLoadOrder(const platform::Platform& system, const std::vector<WineOverrideChange>& earlier,
                      const RecordWineOverride& record, FileOpFlags simulate, InstallLogger* logger);
 
 // Gives back what change recorded: the value there before, or no value (and
@@ -54,16 +54,16 @@ void SetModLoadOrder(const platform::Platform& system, const std::vector<engine:
 // that is already what was there before needs nothing; one changed since the
 // installation is the user's and stays. False when the registry could not be
 // read (said in a warning): the change is still to give back.
-bool RestoreLoadOrder(const platform::Platform& system, const engine::WineOverrideChange& change, FileOpFlags simulate,
+bool RestoreLoadOrder(const platform::Platform& system, const WineOverrideChange& change, FileOpFlags simulate,
                       InstallLogger* logger);
 
 // The two steps with the procedure's install record: a change is recorded
 // before the registry is written, and forgotten once given back. A record
 // that cannot be trusted gives nothing back; a load order of the mod's left
 // in the registry then is said in a warning.
-void SetModLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+void SetModLoadOrderRecorded(const platform::Platform& system, InstallRecordFile& record, FileOpFlags simulate,
                              InstallLogger* logger);
-void RestoreLoadOrderRecorded(const platform::Platform& system, engine::InstallRecordFile& record, FileOpFlags simulate,
+void RestoreLoadOrderRecorded(const platform::Platform& system, InstallRecordFile& record, FileOpFlags simulate,
                               InstallLogger* logger);
 
 } // namespace engine

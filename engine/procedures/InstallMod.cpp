@@ -35,8 +35,8 @@ const char* const InstallAction = "Unable to install";
 // What a run holds while it installs and, when it fails, puts back.
 struct InstallRun
 {
-    std::optional<engine::InstallRecordFile> record;
-    std::optional<engine::InstallJournal> journal;
+    std::optional<InstallRecordFile> record;
+    std::optional<InstallJournal> journal;
 };
 
 void InstallPayload(const platform::Platform& system, const RunRequest& request, DirectoryValidity& validity,
@@ -63,7 +63,7 @@ void InstallPayload(const platform::Platform& system, const RunRequest& request,
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
     logger->Info("Installing DLL and related files...");
     RequireNoLinkBelow(system, gameDirectory, GameBinSubdirectory, InstallAction);
-    auto& record = run.record.emplace(system, gameBin, engine::InstallRecordFile::Use::Install, simulate, logger);
+    auto& record = run.record.emplace(system, gameBin, InstallRecordFile::Use::Install, simulate, logger);
     FinishStoppedInstallation(system, record, gameBin, documentsDirectory, simulate, logger);
     auto& journal = run.journal.emplace(system, record, gameBin, documentsDirectory, simulate);
     journal.SaveGameBinFiles();
@@ -116,8 +116,7 @@ void PutBack(const platform::Platform& system, InstallRun& run, const fs::path& 
         return; // nothing changed yet, or a simulation
     try
     {
-        engine::PutBackInstallation(system, *run.record, gameDirectory / GameBinSubdirectory, documentsDirectory,
-                                    logger);
+        PutBackInstallation(system, *run.record, gameDirectory / GameBinSubdirectory, documentsDirectory, logger);
     }
     catch (const std::exception& failure)
     {

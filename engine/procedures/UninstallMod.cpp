@@ -50,7 +50,7 @@ fs::path DocumentPath(const fs::path& documents, const std::string& relative)
 // The mod's DLL and its symbols, each removed only when it is the mod's; a
 // file of the player's stays, said so. True when one of them was the mod's.
 bool RemoveGameBinFiles(const platform::Platform& system, const fs::path& gameBin, const fs::path& payloadDirectory,
-                        const engine::InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger)
+                        const InstallRecordFile& record, FileOpFlags simulate, InstallLogger* logger)
 {
     bool found = false;
     bool dllIsMods = false;
@@ -92,7 +92,7 @@ struct ModsDocuments
     std::set<std::string> folders; // the folders on their way, the mod's folder included
 };
 
-ModsDocuments ListedDocuments(const engine::InstallRecord& record)
+ModsDocuments ListedDocuments(const InstallRecord& record)
 {
     std::vector<std::string> files = record.documentFiles;
     // An installation that did not list them put these there all the same.
@@ -141,7 +141,7 @@ bool HoldsOnlyTheMods(const platform::Platform& system, const fs::path& document
 // the folder when nothing else is in it. True when one of them was there: a
 // folder holding only the player's files is none of the mod's.
 bool RemoveModDocuments(const platform::Platform& system, const fs::path& documents,
-                        const engine::InstallRecord& record, FileOpFlags simulate, InstallLogger* logger)
+                        const InstallRecord& record, FileOpFlags simulate, InstallLogger* logger)
 {
     RequireNoLinkBelow(system, documents, ModDocumentsFolderName, UninstallAction);
     const fs::path folder = documents / ModDocumentsFolderName;
@@ -204,8 +204,8 @@ void RemovePayload(const platform::Platform& handed, const RunRequest& request, 
 
     RequireNoLinkBelow(system, gameDirectory, GameBinSubdirectory, UninstallAction);
     const fs::path gameBin = gameDirectory / GameBinSubdirectory;
-    engine::InstallRecordFile record(system, gameBin, engine::InstallRecordFile::Use::Uninstall, simulate, logger);
-    engine::FinishStoppedInstallation(system, record, gameBin, documentsDirectory, simulate, logger);
+    InstallRecordFile record(system, gameBin, InstallRecordFile::Use::Uninstall, simulate, logger);
+    FinishStoppedInstallation(system, record, gameBin, documentsDirectory, simulate, logger);
     bool found = !record.Contents().Empty();
     RestoreLoadOrderRecorded(system, record, simulate, logger);
     found = RemoveGameBinFiles(system, gameBin, request.payloadDirectory, record, simulate, logger) || found;

@@ -9,7 +9,6 @@
 
 using namespace engine;
 
-using engine::WineOverrideChange;
 using platform::WineDllOverride;
 using Value = WineDllOverride::Value;
 
